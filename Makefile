@@ -1,0 +1,36 @@
+# Short names for the CMake presets. Each target installs the Debian packages that it lacks.
+PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
+SOURCES = $(shell find include src cvtas tests bench examples -name '*.[ch]' -o -name '*.cpp')
+JOBS ?= $(shell nproc)
+
+.PHONY: lib test bench format check-format packages clean
+
+lib: configure-release
+	cmake --build --preset release --target tavrun
+
+test: check-format test-release test-asan
+
+bench: configure-release
+	cmake --build --preset release --target tavrun_bench
+	build/release/bench/tavrun_bench $(ARGS)
+
+format:
+	@scripts/install-packages clang-format
+	@clang-format -i $(SOURCES)
+
+check-format:
+	@scripts/install-packages clang-format
+	@clang-format --dry-run --Werror $(SOURCES)
+
+test-%: configure-%
+	cmake --build --preset $*
+	ctest --preset $* -j $(JOBS)
+
+configure-%: packages
+	@cmake --preset $* --log-level=WARNING >/dev/null
+
+packages:
+	@scripts/install-packages $(PACKAGES)
+
+clean:
+	rm -rf build
