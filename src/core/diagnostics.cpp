@@ -1,0 +1,162 @@
+#include "core/diagnostics.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/environment.h"
+#include "core/heap.h"
+#include "core/message_table.h"
+#include "core/messages.h"
+#include "core/text.h"
+#include "core/traceback.h"
+#include "platform/text_buffer.h"
+
+namespace tavrun {
+namespace {
+
+constexpr uint32_t message_number_bits = 0xffff;
+constexpr int exit_status_bits = 0xff;
+
+bool debugger_is_present() {
+  return for_check_env_name("FOR__IS_DEBUGGER_PRESENT") ||
+         for_check_env_name("FOR_DEBUGGER_IS_PRESENT");
+}
+
+for_severity severity_of(Status number) {
+  const for_msg_entry* row = find_message(number);
+  return row ? row->severity : for_severity::severe;
+}
+
+bool traceback_is_due(Status number) {
+  if (tracebacks_are_disabled() || debugger_is_present()) return false;
+  return severity_of(number) >= for_severity::error ||
+         (number >= msg::traced_plain_text && number <= msg::traced_error_text);
+}
+
+// Prefix, text, line end and traceback. The text also goes to the IOMSG variable.
+void compose(std::span<char> line, Status number, MessageArguments arguments) {
+  // However long the text is, the line ends fit behind it.
+  const std::span<char> room = line.first(line.size() - sizeof "\n\n");
+  const size_t prefix =
+      format_message(room, msg::plain_prefix + int(severity_of(number)), {number});
+  const size_t text = format_text(room.subspan(prefix), message_text(number), arguments);
+  TextBuffer whole(line, prefix + text);
+  if (!find_message(number)) whole.append("\n");
+  copy_blank_padded(for__user_iomsg_buf, for__user_iomsg_len,
+                    {&line[prefix], whole.length() - prefix});
+  whole.append("\n");
+  if (traceback_is_due(number)) tbk_stack_trace(current_exception, line.data());
+}
+
+// False when there was no memory for the line, and only that was reported.
+bool write_diagnostic(Status number, MessageArguments arguments) {
+  const HeapBlock<char> line(TBK_BUFFER_SIZE);
+  redirect_stderr_once();
+  if (!line) {
+    char text[FOR_MSG_BUFFER_SIZE];
+    format_message(text, msg::no_memory_for_line, {number, number});
+    std::fprintf(stderr, "%s\n", text);
+    return false;
+  }
+  compose({line.get(), TBK_BUFFER_SIZE}, number, arguments);
+  publish_report(line.get());
+  return true;
+}
+
+[[noreturn]] void end_after_severe(Status number) {
+  for__exit_handler();
+  if (debugger_is_present()) std::raise(SIGABRT);
+  // The parent sees only the low byte of a status, and must not take it for success.
+  exit_or_dump((number & exit_status_bits) != 0 ? number : exit_status_bits);
+}
+
+void issue(Status number, MessageArguments arguments) {
+  const bool written = write_diagnostic(number, arguments);
+  const for_severity severity = severity_of(number);
+  if (severity == for_severity::severe) end_after_severe(number);
+  if (severity == for_severity::error && written && debugger_is_present()) std::raise(SIGINT);
+}
+
+}  // namespace
+
+void issue_diagnostic(Status number, std::initializer_list<MessageArgument> arguments) {
+  issue(number, arguments);
+}
+
+void issue_severe(Status number, std::initializer_list<MessageArgument> arguments) {
+  write_diagnostic(number, arguments);
+  end_after_severe(number);
+}
+
+void internal_error(const char* module, int line) {
+  issue_severe(msg::internal_error, {module, line});
+}
+
+// Not freopen, which closes the stream even when it cannot open the file.
+void redirect_stderr_once() {
+  static std::atomic<bool> done = false;
+  if (done.exchange(true)) return;
+  const char* path = std::getenv("FORT0");
+  if (!path) return;
+  const int file = open(path, O_WRONLY | O_CREAT | O_APPEND, DEFFILEMODE);
+  if (file < 0 || file == STDERR_FILENO) return;
+  std::fflush(stderr);
+  dup2(file, STDERR_FILENO);
+  close(file);
+}
+
+// A report that cannot be written has nowhere else to go, so failures pass in silence.
+void publish_report(const char* report) {
+  const char* log_path = std::getenv("FOR_DIAGNOSTIC_LOG_FILE");
+  if (std::FILE* log = log_path ? std::fopen(log_path, "a") : nullptr) {
+    std::fputs(report, log);
+    std::fclose(log);
+  }
+  if (for_check_env_name("FOR_DISABLE_DIAGNOSTIC_DISPLAY")) return;
+  std::fputs(report, stderr);
+  std::fflush(stderr);
+}
+
+void exit_or_dump(int status) {
+  if (for_check_env_name("f77_dump_flag") || for_check_env_name("vumbrix_dump_flag")) std::abort();
+  std::exit(status);
+}
+
+}  // namespace tavrun
+
+using namespace tavrun;
+
+void for__issue_diagnostic(uint32_t code, int32_t nargs, ...) {
+  const Status number = Status(code & message_number_bits);
+  va_list list;
+  va_start(list, nargs);
+  const VariadicArguments arguments(message_text(number), nargs, list);
+  va_end(list);
+  issue(number, arguments);
+}
+
+void for_emit_diagnostic(uint32_t code, const char* format, const void* unused, ...) {
+  static constexpr Status message_of_class[] = {
+      msg::plain_text,       msg::info_text,           msg::warning_text,
+      msg::error_text,       msg::severe_text,         msg::traced_plain_text,
+      msg::traced_info_text, msg::traced_warning_text, msg::traced_error_text};
+  const HeapBlock<char> text(FOR_DIAG_TEXT_MAX + 1);
+  if (!text) return;
+  *text.get() = '\0';
+  va_list list;
+  va_start(list, unused);
+  const int length = std::vsnprintf(text.get(), FOR_DIAG_TEXT_MAX + 1, format, list);
+  va_end(list);
+  if (length > FOR_DIAG_TEXT_MAX) issue_severe(msg::diagnostic_overflow, {code});
+  const uint32_t text_class = code >> FOR_DIAG_CLASS_SHIFT;
+  if (text_class < std::size(message_of_class))
+    issue_diagnostic(message_of_class[text_class], {text.get()});
+}
+
+void for__rtc_uninit_use(const char* name) { issue_severe(msg::undefined_variable, {name}); }

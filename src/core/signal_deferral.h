@@ -1,0 +1,49 @@
+// Keeps the signal handler, which allocates and frees, from running inside the allocator.
+#pragma once
+
+#include <unistd.h>
+
+#include <csignal>
+
+namespace tavrun {
+
+// Each thread has its own, shared only with the handlers that interrupt it.
+[[gnu::tls_model(
+    "initial-exec")]] inline constinit thread_local volatile std::sig_atomic_t for__protect_vm_ops =
+    false;
+[[gnu::tls_model(
+    "initial-exec")]] inline constinit thread_local volatile std::sig_atomic_t for__signal_num = 0;
+
+// While one of these lives, the handler only notes a signal; it is sent again at the end.
+class DeferSignals {
+ public:
+  DeferSignals() {
+    for__protect_vm_ops = true;
+    keep_order();
+  }
+  DeferSignals(const DeferSignals&) = delete;
+  DeferSignals& operator=(const DeferSignals&) = delete;
+
+  // In this order no signal is lost: one that comes after the first store is handled at once.
+  ~DeferSignals() {
+    keep_order();
+    for__protect_vm_ops = false;
+    if (const int deferred = for__signal_num) [[unlikely]] {
+      for__signal_num = 0;
+      kill(getpid(), deferred);
+    }
+  }
+
+ private:
+  // The compiler knows that malloc reads none of our variables, and would feel free to move it.
+  static void keep_order() { asm volatile("" ::: "memory"); }
+};
+
+// The handler's side: true when the signal has been noted for later, in place of any before it.
+inline bool defer_if_allocating(int signal) {
+  if (!for__protect_vm_ops) return false;
+  for__signal_num = signal;
+  return true;
+}
+
+}  // namespace tavrun

@@ -1,0 +1,88 @@
+#include "core/traceback.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+
+#include "core/context_dump.h"
+#include "core/diagnostics.h"
+#include "core/heap.h"
+#include "core/messages.h"
+#include "platform/stack_trace.h"
+#include "platform/threads.h"
+
+namespace tavrun {
+namespace {
+
+std::atomic<bool> for__protect_trace_ops = false;
+
+bool verbose_is_wanted() {
+  return for_check_env_name("TBK_ENABLE_VERBOSE_STACK_TRACE") ||
+         for_check_env_name("FOR_ENABLE_VERBOSE_STACK_TRACE");
+}
+
+// A record that a program made may hold a small number in place of the signal information.
+bool describes_signal(const for_excpt_record& record) {
+  return reinterpret_cast<uintptr_t>(record.siginfo) >= NSIG &&
+         static_cast<const siginfo_t*>(record.siginfo)->si_signo != 0;
+}
+
+void append_frames(TextBuffer& out, ucontext_t* context, bool verbose) {
+  const bool locking = for__pthread_mutex_lock_ptr && for__pthread_mutex_unlock_ptr;
+  if (locking) for__pthread_mutex_lock_ptr(&for__aio_global_mutex);
+  const bool whole =
+      tbk_string_stack_signal(context ? &context->uc_mcontext : nullptr, out, verbose);
+  if (locking) for__pthread_mutex_unlock_ptr(&for__aio_global_mutex);
+  if (!whole) out.print("%s\n", message_text(msg::trace_ended_abnormally));
+}
+
+Status write_traceback(const char* text, size_t length, const for_excpt_record* record) {
+  const HeapBlock<char> report(length + 1 + TBK_BUFFER_SIZE);
+  if (!report) return msg::out_of_memory;
+  char* trace = report.get();
+  if (text) {
+    trace = std::copy_n(text, length, trace);
+    *trace++ = '\n';
+  }
+  *trace = '\0';
+  if (!tracebacks_are_disabled()) tbk_stack_trace(record, trace);
+  redirect_stderr_once();
+  publish_report(report.get());
+  return ok;
+}
+
+}  // namespace
+}  // namespace tavrun
+
+using namespace tavrun;
+
+int32_t tbk_stack_trace(const for_excpt_record* record, char* buffer) {
+  if (for__protect_trace_ops.exchange(true)) return 1;
+  TextBuffer out({buffer, TBK_BUFFER_SIZE}, strnlen(buffer, TBK_BUFFER_SIZE - 1));
+  auto* context = static_cast<ucontext_t*>(record ? record->context : nullptr);
+  const bool verbose = verbose_is_wanted();
+  if (verbose && context && describes_signal(*record)) tbk__dump_context(*context, out);
+  append_frames(out, context, verbose);
+  for__protect_trace_ops = false;
+  return 0;
+}
+
+void tracebackqq_(const char* text, const int32_t* exit_code, int32_t* status,
+                  const int64_t* exception, int32_t text_length) {
+  const auto* record = reinterpret_cast<const for_excpt_record*>(exception ? *exception : 0);
+  const size_t length = text ? strnlen(text, std::max(text_length, 0)) : 0;
+  const Status outcome = write_traceback(text, length, record);
+  if (exit_code && *exit_code == TBK_RETURN) {
+    if (status) *status = outcome;
+    return;
+  }
+  if (outcome != ok) issue_severe(outcome);
+  for__exit_handler();
+  exit_or_dump(exit_code ? *exit_code : 0);
+}
+
+void TRACEBACKQQ(const char* text, const int32_t* exit_code, int32_t* status,
+                 const int64_t* exception, int32_t text_length) {
+  tracebackqq_(text, exit_code, status, exception, text_length);
+}

@@ -1,0 +1,152 @@
+#include "platform/stack_trace.h"
+
+#include <backtrace.h>
+#include <dlfcn.h>
+#include <unwind.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <csignal>
+#include <cstdint>
+
+namespace tavrun {
+namespace {
+
+// A frame's PC lies within its instruction: the interrupted one, or the call that has not returned.
+struct Frames {
+  uintptr_t pcs[256];
+  size_t count = 0;
+};
+
+_Unwind_Reason_Code add_frame(_Unwind_Context* frame, void* data) {
+  Frames& frames = *static_cast<Frames*>(data);
+  int was_interrupted = 0;
+  const uintptr_t address = _Unwind_GetIPInfo(frame, &was_interrupted);
+  if (address == 0 || frames.count == std::size(frames.pcs)) return _URC_END_OF_STACK;
+  frames.pcs[frames.count++] = was_interrupted ? address : address - 1;
+  return _URC_NO_REASON;
+}
+
+bool can_unwind_from(uintptr_t return_address) {
+  return _Unwind_FindEnclosingFunction(reinterpret_cast<void*>(return_address)) != nullptr;
+}
+
+// After a call through a bad pointer the unwinder knows nothing of the PC, but the return address
+// is still on top of the stack. The unwinder reads the saved registers, so undo the call in them.
+void step_out_of_wild_call(greg_t* registers) {
+  if (can_unwind_from(registers[REG_RIP] + 1)) return;
+  const uintptr_t return_address = *reinterpret_cast<const uintptr_t*>(registers[REG_RSP]);
+  if (!can_unwind_from(return_address)) return;
+  registers[REG_RIP] = greg_t(return_address - 1);
+  registers[REG_RSP] += sizeof return_address;
+}
+
+[[gnu::tls_model("initial-exec")]] thread_local sigjmp_buf* walk_escape = nullptr;
+
+// A fault in another thread comes again when this returns, until its usual handler is back.
+void escape_from_walk(int) {
+  if (walk_escape) siglongjmp(*walk_escape, 1);
+}
+
+// The unwinder believes whatever the stack holds. A fault in it must not cost the program its
+// diagnostic and the closing of its files, so it only ends the walk.
+[[gnu::noinline]] bool walk_stack(mcontext_t* interrupted, Frames& frames) {
+  struct sigaction escape = {}, usual = {};
+  escape.sa_handler = escape_from_walk;
+  sigaction(SIGSEGV, &escape, &usual);
+  volatile bool finished = false;
+  sigjmp_buf on_fault;
+  if (sigsetjmp(on_fault, true) == 0) {
+    walk_escape = &on_fault;
+    if (interrupted) step_out_of_wild_call(interrupted->gregs);
+    _Unwind_Backtrace(add_frame, &frames);
+    finished = true;
+  }
+  walk_escape = nullptr;
+  sigaction(SIGSEGV, &usual, nullptr);
+  return finished;
+}
+
+// Leaves out the frames of the signal handler, and leaves `interrupted` as it was.
+bool walk_from(mcontext_t& interrupted, Frames& frames) {
+  const mcontext_t original = interrupted;
+  const bool finished = walk_stack(&interrupted, frames);
+  const uintptr_t start = interrupted.gregs[REG_RIP];
+  interrupted = original;
+
+  // The interrupted PC takes the place of the walk's own frame, which is never wanted.
+  const uintptr_t pc = original.gregs[REG_RIP];
+  uintptr_t* end = frames.pcs + std::max<size_t>(frames.count, 1);
+  uintptr_t* callers = std::find(frames.pcs + 1, end, start);
+  if (callers != end && start == pc) ++callers;
+  frames.pcs[0] = pc;
+  frames.count = std::copy(callers, end, frames.pcs + 1) - frames.pcs;
+  return finished;
+}
+
+// Without symbols or debug information a frame just shows less.
+void ignore_error(void*, const char*, int) {}
+
+backtrace_state* debug_information() {
+  static backtrace_state* state = nullptr;
+  if (!state) state = backtrace_create_state(nullptr, false, ignore_error, nullptr);
+  return state;
+}
+
+class FramePrinter {
+ public:
+  FramePrinter(TextBuffer& out, bool verbose) : out_(out), verbose_(verbose) {}
+
+  // A routine that was inlined at `pc` gets a line of its own.
+  void print(uintptr_t pc) {
+    const int before = lines_;
+    const auto found = [](void* self, uintptr_t at, const char* file, int line,
+                          const char* routine) {
+      static_cast<FramePrinter*>(self)->print_line(at, routine, file, line);
+      return 0;
+    };
+    if (state_) backtrace_pcinfo(state_, pc, found, ignore_error, this);
+    if (lines_ == before) print_line(pc, nullptr, nullptr, 0);
+  }
+
+ private:
+  const char* symbol_at(uintptr_t pc) const {
+    const char* symbol = nullptr;
+    const auto found = [](void* result, uintptr_t, const char* name, uintptr_t, uintptr_t) {
+      *static_cast<const char**>(result) = name;
+    };
+    if (state_) backtrace_syminfo(state_, pc, found, ignore_error, &symbol);
+    return symbol ? symbol : "?";
+  }
+
+  const char* shown(const char* path) const { return verbose_ ? path : basename(path); }
+
+  void print_line(uintptr_t pc, const char* routine, const char* file, int line) {
+    Dl_info image = {};
+    const bool in_image = dladdr(reinterpret_cast<void*>(pc), &image) != 0 && image.dli_fname;
+    out_.print("  #%-2d %-16s %016lX", lines_++, in_image ? shown(image.dli_fname) : "?", pc);
+    if (verbose_ && in_image) out_.print(" (+0x%lx)", pc - uintptr_t(image.dli_fbase));
+    out_.print(" in %s", routine ? routine : symbol_at(pc));
+    if (file) out_.print(" at %s:%d", shown(file), line);
+    out_.append("\n");
+  }
+
+  TextBuffer& out_;
+  bool verbose_;
+  backtrace_state* state_ = debug_information();
+  int lines_ = 0;
+};
+
+}  // namespace
+
+bool tbk_string_stack_signal(mcontext_t* interrupted, TextBuffer& out, bool verbose) {
+  Frames frames;
+  const bool finished = interrupted ? walk_from(*interrupted, frames) : walk_stack(nullptr, frames);
+  out.append("Traceback, innermost frame first:\n");
+  FramePrinter printer(out, verbose);
+  const size_t own_frames = interrupted ? 0 : 1;
+  for (size_t i = own_frames; i < frames.count; ++i) printer.print(frames.pcs[i]);
+  return finished;
+}
+
+}  // namespace tavrun

@@ -1,0 +1,51 @@
+// The end of a program. Nothing is registered with the C library: every way out comes through here.
+#include <cstdlib>
+
+#include "core/diagnostics.h"
+#include "core/messages.h"
+#include "platform/hooks.h"
+#include "tavrun/fpe.h"
+#include "tavrun/program.h"
+
+namespace tavrun {
+namespace {
+
+void report_trap_count(uint32_t wanted, int32_t count, Status message) {
+  if ((for__l_fpe_mask & wanted) && count != 0) issue_diagnostic(message, {count});
+}
+
+void for__fpe_exit_handler() {
+  report_trap_count(FOR_FPE_COUNT_UNDERFLOW, for__l_undcnt, msg::underflow_trap_count);
+  report_trap_count(FOR_FPE_COUNT_OVERFLOW, for__l_ovfcnt, msg::overflow_trap_count);
+  report_trap_count(FOR_FPE_COUNT_DIVIDE, for__l_div0cnt, msg::divide_trap_count);
+  report_trap_count(FOR_FPE_COUNT_INVALID, for__l_invcnt, msg::invalid_trap_count);
+  report_trap_count(FOR_FPE_COUNT_INEXACT, for__l_inecnt, msg::inexact_trap_count);
+}
+
+}  // namespace
+
+int32_t for__exit_handler() {
+  for__fpe_exit_handler();
+  for__l_exit_termination = 1;
+  current_exception = nullptr;  // what fails from here on is no longer the signal's doing
+  if (for_rtl_ZOLM_FINALIZE) for_rtl_ZOLM_FINALIZE();
+  return 0;
+}
+
+}  // namespace tavrun
+
+using namespace tavrun;
+
+int32_t for__l_exit_termination = 0;
+
+int32_t for_rtl_finish_() {
+  for__message_catalog_close();
+  return for__exit_handler();
+}
+
+void for_exit(const int32_t* status) {
+  for__exit_handler();
+  std::exit(*status);
+}
+
+int32_t for__decl_exit_hand() { return 0; }
