@@ -1,4 +1,5 @@
-// Keeps the signal handler, which allocates and frees, from running inside the allocator.
+// Keeps the signal handler, which allocates, frees and closes the units, from running inside the
+// allocator or while a unit's buffer and its file disagree.
 #pragma once
 
 #include <unistd.h>
@@ -17,8 +18,8 @@ namespace tavrun {
 // While one of these lives, the handler only notes a signal; it is sent again at the end.
 class DeferSignals {
  public:
-  DeferSignals() {
-    for__protect_vm_ops = true;
+  explicit DeferSignals(bool wanted = true) : outermost_(wanted && !for__protect_vm_ops) {
+    if (outermost_) for__protect_vm_ops = true;
     keep_order();
   }
   DeferSignals(const DeferSignals&) = delete;
@@ -27,6 +28,7 @@ class DeferSignals {
   // In this order no signal is lost: one that comes after the first store is handled at once.
   ~DeferSignals() {
     keep_order();
+    if (!outermost_) return;
     for__protect_vm_ops = false;
     if (const int deferred = for__signal_num) [[unlikely]] {
       for__signal_num = 0;
@@ -37,6 +39,8 @@ class DeferSignals {
  private:
   // The compiler knows that malloc reads none of our variables, and would feel free to move it.
   static void keep_order() { asm volatile("" ::: "memory"); }
+
+  const bool outermost_;
 };
 
 // The handler's side: true when the signal has been noted for later, in place of any before it.

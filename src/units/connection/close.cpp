@@ -1,0 +1,129 @@
+// The CLOSE statement, and the closing that the end of the program and a new OPEN share with it.
+#include "units/connection/close.h"
+
+#include <unistd.h>
+
+#include <utility>
+
+#include "units/connection/dispositions.h"
+#include "units/connection/open_spec.h"
+#include "units/records/buffer.h"
+#include "units/records/descriptor.h"
+#include "units/records/output.h"
+#include "units/statement/frame.h"
+#include "units/statement/io_return.h"
+#include "units/table/file_table.h"
+
+namespace tavrun {
+namespace {
+
+struct for_close_spec_block {
+  Disposition disposition;
+  std::span<char> iomsg;
+};
+
+Status for__close_args(KeyedList list, for_close_spec_block& spec) {
+  spec.iomsg = for__find_iomsg(list);
+  while (!list.at_end()) {
+    for_item_info item;
+    int keyword = 0;
+    if (Status s = for__key_desc_ret_item(list, item, keyword)) return s;
+    if (keyword == FOR_KEY_IOMSG) continue;
+    if (keyword != FOR_KEY_DISPOSE) return msg::invalid_argument;
+    const std::optional<uint8_t> code = code_of(item, keyword);
+    if (!code) return msg::bad_close_keyword_value;
+    spec.disposition = Disposition{*code};
+  }
+  return ok;
+}
+
+// Each step is tried even when the one before has failed.
+bool write_all_that_is_owed(lub& unit) {
+  const bool partial_written = write_partial_record(unit) == ok;
+  if (finish_writing(unit) == ok) return partial_written;
+  const int32_t cause = unit.saved_errno;
+  if (write_held_records(unit) == ok) unit.saved_errno = cause;
+  return false;
+}
+
+bool leave_descriptor(lub& unit) {
+  const bool unlocked = unit.share_mode == ShareMode::unset || set_share_lock(unit, false);
+  if (unit.owns_descriptor) return close_descriptor(unit) && unlocked;
+  // The next reader of a standard stream goes on where this one stopped.
+  return for__flush_readahead(unit) == ok && unlocked;
+}
+
+void forget_connection(lub& unit) {
+  unit.connected = false;
+  for__rm_from_lf_table(unit);
+  for__free_vm(const_cast<char*>(unit.file_name));
+  free_unit_memory(unit);
+  reset_unit(unit);
+}
+
+// The statement that holds the unit will never end, but the records before it were complete.
+Status rescue_held_records(lub& unit) {
+  if (!unit.connected || unit.writing_held) return ok;
+  unit.write_pending = false;
+  return write_held_records(unit) == ok ? ok : msg::close_error;
+}
+
+}  // namespace
+
+Status for__close_proc(Disposition disposition, lub& unit) {
+  if (Status s = set_disposition(unit, disposition, !unit.no_write)) return s;
+  Status status = ok;
+  if (!write_all_that_is_owed(unit)) status = msg::close_error;
+  unit.connected = false;
+  if (!leave_descriptor(unit)) status = msg::close_error;
+  if (Status s = dispose_of_file(unit)) status = s;
+  forget_connection(unit);
+  return status;
+}
+
+void discard_connection(lub& unit) {
+  // The caller reports the failure that brought it here; these could only hide it.
+  if (unit.owns_descriptor) {
+    const int32_t cause = unit.saved_errno;
+    if (!close_descriptor(unit)) unit.saved_errno = cause;
+    if (unit.disp_scratch) unlink(unit.file_name);
+  }
+  forget_connection(unit);
+}
+
+void close_all_units() {
+  Status failure = ok;
+  lub failed = {};
+  for (lub *unit = for__get_next_lub(nullptr), *next = nullptr; unit != nullptr; unit = next) {
+    next = for__get_next_lub(unit);
+    const bool in_mid_statement = std::exchange(unit->busy, true);
+    Status status = in_mid_statement ? rescue_held_records(*unit) : ok;
+    if (!in_mid_statement && unit->connected) status = for__close_proc(Disposition::unset, *unit);
+    if (status != ok && failure == ok) {
+      failure = status;
+      failed.unit = unit->unit;
+      failed.saved_errno = unit->saved_errno;
+    }
+    if (!in_mid_statement) for__deallocate_lub(*unit);
+  }
+  free_idle_internal_units();
+  if (failure != ok) for__io_return(Cleanup::none, failure, failed);
+}
+
+}  // namespace tavrun
+
+int32_t for_close(for_io_stmt_block* block, int32_t unit, for_io_stmt_flags flags,
+                  const for_key_desc* keys, const uint64_t* slots) {
+  using namespace tavrun;
+  for_close_spec_block spec = {};
+  const Status gathered = for__close_args({keys, slots}, spec);
+  const Call call = {block, unit, flags, {}, spec.iomsg};
+  return run_statement(call, {StatementKind::close}, [&](lub& held) {
+    if (held.connected) {
+      if (gathered != ok) return gathered;
+      if (Status s = for__close_proc(spec.disposition, held)) return s;
+    }
+    held.closing = !held.is_internal();
+    return ok;
+  });
+}

@@ -1,0 +1,15 @@
+// FORTRAN carriage control: a record's first character says how the paper moves before it prints.
+#pragma once
+
+#include "units/lub.h"
+
+namespace tavrun {
+
+// Rewrites the record from rec_start to `end` as the bytes for the file, and answers their end.
+// A line is ended only by the record that follows it, which may choose to print over it instead.
+char* translate_carriage_control(lub& unit, char* end);
+
+// Changes the control character of the text from `text` to `end` to its twin without a line end.
+void keep_line_open(char* text, const char* end);
+
+}  // namespace tavrun

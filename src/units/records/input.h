@@ -1,0 +1,46 @@
+// Sequential input: finding the next record and taking off its framing.
+#pragma once
+
+#include "units/lub.h"
+
+namespace tavrun {
+
+// Makes the next record current: its data lies from buf_cursor to rec_limit. Fails with
+// msg::end_of_file, also for an end-file record. It does not count a record that it delivers.
+//   STREAM:     the record is whatever the buffer holds from the unit's position on.
+//   SEGMENTED:  it is one segment, and starts with the control word.
+//   VARIABLE:   it is as much of the first subrecord as the buffer holds; see read_record_data().
+[[nodiscard]] Status for__get_s(lub& unit);
+
+// for__get_s as a READ starts on a record: T counts from its start, and it is counted.
+[[nodiscard]] inline Status read_next_record(lub& unit) {
+  if (Status s = for__get_s(unit)) return s;
+  unit.tab_origin = unit.buf_cursor;
+  count_record(unit);
+  return ok;
+}
+
+// Copies the next `count` bytes of the current record. It follows a VARIABLE record through its
+// subrecords and a STREAM through the file; what is larger than the buffer goes straight to
+// `into`. Fails with msg::too_much_data when the record ends first.
+[[nodiscard]] Status read_record_data(lub& unit, char* into, size_t count);
+
+// Passes what is left of a VARIABLE record that was not in the buffer as a whole, and checks its
+// length words. Every unformatted READ ends with this.
+[[nodiscard]] Status skip_open_pieces(lub& unit);
+[[nodiscard]] inline Status finish_input_record(lub& unit) {
+  return unit.piece_open || unit.more_pieces ? skip_open_pieces(unit) : ok;
+}
+
+// Puts the buffer in input use, after writing all that the unit owes its file.
+[[nodiscard]] Status begin_reading(lub& unit);
+
+// In input use: reads until at least `count` bytes lie at ra_next, or the file ends. The bytes
+// before ra_next, and so the current record, are given up if it has to read.
+[[nodiscard]] Status fill_buffer(lub& unit, size_t count);
+
+// Before input from a formatted file: ends the line that FORTRAN carriage control left open,
+// unless that is a prompt, whose line the answer ends.
+[[nodiscard]] Status end_line_before_input(lub& unit);
+
+}  // namespace tavrun

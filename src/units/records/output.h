@@ -1,0 +1,69 @@
+// Sequential output: starting a record in the buffer, filling it, and framing it for the file.
+#pragma once
+
+#include <cstring>
+
+#include "units/lub.h"
+
+namespace tavrun {
+
+// Gives back input read ahead and starts a record behind those that are held: buf_cursor,
+// tab_origin and high_water stand at its first data byte, rec_limit behind its last. The room is
+// not filled with anything. A SEGMENTED record starts as a first segment.
+[[nodiscard]] Status start_record(lub& unit);
+
+// Makes sure that `count` bytes from buf_cursor on lie in the record, which grows if it may.
+// Fails with msg::record_overflow.
+[[nodiscard]] Status grow_record(lub& unit, size_t count);
+[[nodiscard]] inline Status make_room(lub& unit, size_t count) {
+  return count <= size_t(unit.rec_limit - unit.buf_cursor) ? ok : grow_record(unit, count);
+}
+
+// Takes `width` columns at buf_cursor, for which make_room() has answered ok, into a formatted
+// record. The caller fills them all. Columns that were skipped on the way become blanks.
+inline char* take_columns(lub& unit, size_t width) {
+  char* const field = unit.buf_cursor;
+  if (field > unit.high_water) std::memset(unit.high_water, ' ', field - unit.high_water);
+  unit.buf_cursor = field + width;
+  if (unit.buf_cursor > unit.high_water) unit.high_water = unit.buf_cursor;
+  return field;
+}
+
+// Appends `text` at buf_cursor to a formatted record.
+[[nodiscard]] inline Status put_text(lub& unit, std::string_view text) {
+  if (Status s = make_room(unit, text.size())) return s;
+  if (!text.empty()) std::memcpy(take_columns(unit, text.size()), text.data(), text.size());
+  return ok;
+}
+
+// These frame the record and write it, or hold it back if the unit is buffered. A formatted
+// record ends at high_water, an unformatted one at buf_cursor. A record whose write fails is
+// dropped. Neither counts the record nor starts another.
+[[nodiscard]] Status for__put_sf(lub& unit);
+[[nodiscard]] Status for__put_su(lub& unit);
+
+// The last step of both, for bytes from rec_start to `end` that are framed already.
+[[nodiscard]] Status hand_over_record(lub& unit, char* end);
+
+// for__put_sf as a WRITE ends a record: `partial_pending` keeps a line open under FORTRAN
+// carriage control too, and the record is counted.
+[[nodiscard]] Status end_text_record(lub& unit);
+
+// Writes out the partial record that some unit has left on this unit's file, if any.
+[[nodiscard]] Status write_partial_record(lub& unit);
+
+// Writes the line feed that FORTRAN carriage control owes this unit's file, if any.
+[[nodiscard]] Status end_open_line(lub& unit);
+
+// All that a unit owes its file before it reads, moves or closes: the end byte of the blocked
+// layout, the end of a line that it left open, and the held records.
+[[nodiscard]] Status finish_writing(lub& unit);
+
+// Brings a stream unit to the POS= of its statement, if there is one. A failed seek is
+// `seek_failure`.
+[[nodiscard]] Status move_to_wanted_position(lub& unit, Status seek_failure);
+[[nodiscard]] inline Status seek_to_requested_position(lub& unit, Status seek_failure) {
+  return unit.pos_wanted == no_position_wanted ? ok : move_to_wanted_position(unit, seek_failure);
+}
+
+}  // namespace tavrun

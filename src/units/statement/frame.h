@@ -1,0 +1,101 @@
+// The frame of every I/O statement: it acquires the unit, takes the flags and keywords, connects
+// the unit if need be, runs the statement's own work, and then either releases the unit or takes
+// the error exit. The work answers a Status and never does either itself.
+#pragma once
+
+#include <cstdarg>
+
+#include "units/lub.h"
+#include "units/statement/keywords.h"
+#include "units/table/unit_table.h"
+
+namespace tavrun {
+
+// What the work answers at FOR_TYPE_MORE_ITEMS: the unit stays held for the next _xmit call.
+inline constexpr Status paused = -1;
+
+// A message whose IOSTAT value is another number.
+inline constexpr int iostat_shift = 16;
+constexpr Status with_iostat(Status message, int32_t iostat) {
+  return message | iostat << iostat_shift;
+}
+
+constexpr for_io_stmt_flags valid_flags(for_io_stmt_flags flags) {
+  return flags & FOR_IO_HIGH_BITS ? flags : flags & UINT32_MAX;
+}
+
+// The arguments that all entry points have in common.
+struct Call {
+  for_io_stmt_block* block;
+  int32_t unit;
+  for_io_stmt_flags flags;
+  KeyedList keywords = {};     // the extended keyword list
+  std::span<char> iomsg = {};  // of a statement that names it in a keyed list of its own
+};
+
+// The extended keyword list of a variadic entry point whose last named parameter is `last`.
+#define TAVRUN_EXTENDED_KEYWORDS(flags, last)                     \
+  __extension__({                                                 \
+    ::tavrun::KeyedList list_ = {};                               \
+    if (::tavrun::valid_flags(flags) & FOR_IO_EXTENDED_KEYWORDS) { \
+      std::va_list rest_;                                         \
+      va_start(rest_, last);                                      \
+      list_.keys = va_arg(rest_, const for_key_desc*);            \
+      list_.slots = va_arg(rest_, const uint64_t*);               \
+      va_end(rest_);                                              \
+    }                                                             \
+    list_;                                                        \
+  })
+
+// How a statement connects a unit that it finds unconnected. It does not if `access` is unset.
+struct ImplicitOpen {
+  Access access = Access::unset;
+  OpenStatus status = OpenStatus::unset;
+  Form form = Form::unset;
+};
+
+// What is the same for all statements of one entry point.
+struct StatementForm {
+  StatementKind kind;
+  KeywordRules keyword_rules = {};
+  ImplicitOpen implicit_open = {};
+  const char* internal_name = nullptr;  // the file name in the messages of an internal file
+};
+
+// Gives a unit the conventions of the statement that is about to connect it.
+void take_unit_options(lub& unit, for_io_stmt_flags flags);
+
+// Connects a unit with the conventions of the statement that holds it.
+[[nodiscard]] Status connect_implicitly(lub& unit, const ImplicitOpen& how);
+
+// Writes out a partial record on the unit's file unless the statement that holds the unit
+// continues it or leaves it alone. The frame does this; so must whoever acquires a unit without it.
+[[nodiscard]] Status process_existing_lub(lub& unit);
+
+// The steps of run_statement() and continue_statement().
+[[nodiscard]] Status begin_statement(lub& unit, const Call& call, const StatementForm& form);
+int32_t conclude_statement(lub& unit, Status status);
+
+// The error exit of a statement that has no unit to hold.
+int32_t fail_without_unit(const Call& call, Status status);
+
+// One call of an entry point. `work(lub&)` answers ok when the statement is complete, `paused`, or
+// a message. The result is the entry point's.
+template <typename Work>
+int32_t run_statement(const Call& call, const StatementForm& form, Work work) {
+  lub* unit = nullptr;
+  if (Status s = for__acquire_lun(call.unit, unit, call.block, form.kind)) [[unlikely]] {
+    return fail_without_unit(call, s);
+  }
+  const Status status = begin_statement(*unit, call, form);
+  return conclude_statement(*unit, status == ok ? work(*unit) : status);
+}
+
+// One call of an _xmit entry. It does nothing for a statement that has failed already.
+template <typename Work>
+int32_t continue_statement(for_io_stmt_block* block, Work work) {
+  lub* unit = unit_of(block);
+  return unit == nullptr ? 0 : conclude_statement(*unit, work(*unit));
+}
+
+}  // namespace tavrun

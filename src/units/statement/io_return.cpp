@@ -1,0 +1,186 @@
+// The error exit of statements, and the record of it that ERRSNS reads.
+#include "units/statement/io_return.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "core/diagnostics.h"
+#include "core/messages.h"
+#include "core/process_state.h"
+#include "core/text.h"
+#include "tavrun/errsns.h"
+#include "units/connection/close.h"
+#include "units/records/output.h"
+#include "units/statement/frame.h"
+#include "units/table/file_table.h"
+
+namespace tavrun {
+namespace {
+
+constexpr size_t longest_message = PATH_MAX + 256;
+
+// What a message says of a unit. It outlives the unit's block.
+struct Subject {
+  int32_t unit;
+  const char* specifier;  // null unless the message names one
+  char file[longest_message];
+};
+
+void describe(lub& unit, Status message, Subject& subject) {
+  const bool names_specifier = message == msg::bad_specifier_for_connected_file ||
+                               message == msg::bad_value_for_connected_file;
+  subject.unit = unit.unit;
+  subject.specifier = names_specifier ? unit.spec_text : nullptr;
+  if (unit.file_name == nullptr || *unit.file_name == '\0') {
+    std::snprintf(subject.file, sizeof subject.file, "\"%s\"", message_text(msg::unknown));
+    return;
+  }
+  const size_t length =
+      std::snprintf(subject.file, sizeof subject.file, "%.*s", PATH_MAX, unit.file_name);
+  if (unit.nml_read) {
+    char line[sizeof "-9223372036854775808"];
+    std::snprintf(line, sizeof line, "%ld", unit.rec_number - 1);
+    format_message(std::span(subject.file).subspan(length), msg::line_and_position,
+                   {line, int32_t(unit.buf_cursor - unit.tab_origin)});
+  }
+}
+
+// Calls `use` with the arguments that the subject's message takes.
+template <typename Use>
+void with_arguments(const Subject& subject, Use use) {
+  using Arguments = std::initializer_list<MessageArgument>;
+  if (subject.specifier != nullptr) return use(Arguments{subject.specifier, subject.unit, subject.file});
+  use(Arguments{subject.unit, subject.file});
+}
+
+void fill_iomsg(std::span<char> iomsg, Status message, const Subject& subject) {
+  if (iomsg.empty()) return;
+  with_arguments(subject, [&](auto arguments) {
+    char text[longest_message];
+    const size_t length = format_message(text, message, arguments);
+    copy_blank_padded(iomsg.data(), iomsg.size(), {text, length});
+  });
+}
+
+void record_for_errsns(const lub& unit, int32_t iostat, const Subject& subject) {
+  ProcessState& state = for__static_threadstor_private;
+  state.errsns = {iostat, unit.saved_errno, 0, unit.unit, 0};
+  if (subject.specifier != nullptr) {
+    std::snprintf(state.specifier_name, sizeof state.specifier_name, "%s", subject.specifier);
+  }
+}
+
+// A failed WRITE gives up its record, and a failed READ the rest of its. Asterisks in a field are
+// no reason to, and neither is the failure of a statement that transfers nothing.
+void drop_unfinished_record(lub& unit, Status message) {
+  if (unit.is_internal() || message == msg::output_conversion) return;
+  if (unit.stmt_kind == StatementKind::text_write && owns_partial_record(unit)) {
+    mark_partial_record(unit, false);
+  }
+  if (!owns_partial_record(unit)) unit.write_pending = unit.partial_pending = false;
+  unit.read_partial = false;
+}
+
+// What the statement answers if it takes the condition.
+std::optional<int32_t> taken_as(const lub& unit, const Condition& condition) {
+  const bool is_error = !condition.is_end_of_file() && !condition.is_end_of_record();
+  if (is_error && unit.has_flag(FOR_IO_TAKES_ERRORS)) return condition.iostat;
+  if (condition.message == msg::output_conversion && unit.has_flag(FOR_IO_QUIET_OVERFLOW)) {
+    return condition.iostat;
+  }
+  const bool runs_out = condition.is_end_of_file() || condition.message == msg::too_many_records;
+  if (runs_out && unit.has_flag(FOR_IO_TAKES_END)) return FOR_IOSTAT_END;
+  if (condition.is_end_of_record() && unit.has_flag(FOR_IO_TAKES_EOR)) return FOR_IOSTAT_EOR;
+  return std::nullopt;
+}
+
+void report_errno(lub& unit) {
+  if (unit.saved_errno == 0) return;
+  redirect_stderr_once();
+  errno = std::exchange(unit.saved_errno, 0);
+  std::perror(facility_name());
+}
+
+// Lets the diagnostic start on a line of its own.
+void end_line_on_standard_streams(const lub& failing) {
+  for (int32_t number : {FOR_UNIT_STDOUT, FOR_UNIT_TYPE, FOR_UNIT_STDERR, FOR_UNIT_PRINT}) {
+    lub* unit = find_unit(number);
+    if (unit == nullptr || (unit->busy && unit != &failing)) continue;
+    if (unit->file_kind != FileKind::standard_output) continue;
+    if (unit->file_info == nullptr || !unit->file_info->line_open()) continue;
+    if (end_open_line(*unit) != ok) report_errno(*unit);
+    return;
+  }
+}
+
+void clean_up(lub& unit, Cleanup cleanup) {
+  unit.saved_errno = 0;
+  if (cleanup == Cleanup::discard) discard_connection(unit);
+  if (cleanup != Cleanup::none) for__release_lun(unit);
+}
+
+template <typename Integer>
+void hand_out_errsns(Integer* io_err, Integer* sys_err, Integer* stat, Integer* unit,
+                     Integer* cond) {
+  const for_errsns_record record = std::exchange(for__static_threadstor_private.errsns, {});
+  if (io_err != nullptr) *io_err = Integer(uint16_t(record.io_err));
+  if (sys_err != nullptr) *sys_err = Integer(record.sys_err);
+  if (stat != nullptr) *stat = Integer(record.stat);
+  if (unit != nullptr) *unit = Integer(record.unit);
+  if (cond != nullptr) *cond = Integer(record.cond);
+}
+
+}  // namespace
+
+Condition::Condition(Status status) : message(uint16_t(status)), iostat(status >> iostat_shift) {
+  if (iostat != 0) return;
+  const bool wrong_access =
+      message == msg::stream_not_allowed ||
+      (message >= msg::unformatted_on_formatted && message <= msg::sequential_on_direct);
+  iostat = wrong_access ? Status{msg::mixed_access_modes} : message;
+}
+
+int32_t for__io_return(Cleanup cleanup, Status status, lub& unit) {
+  const Condition condition(status);
+  Subject subject;
+  describe(unit, condition.message, subject);
+  drop_unfinished_record(unit, condition.message);
+  record_for_errsns(unit, condition.iostat, subject);
+  const std::span<char> iomsg = unit.iomsg;
+
+  if (const std::optional<int32_t> result = taken_as(unit, condition)) {
+    const bool is_error = *result > 0;
+    // With end-file records, the end of the file is a record that the unit has now passed.
+    if (!is_error) unit.at_eof = *result == FOR_IOSTAT_END && !unit.options.compat_defaults;
+    clean_up(unit, cleanup);
+    fill_iomsg(iomsg, is_error ? condition.iostat : condition.message, subject);
+    return *result;
+  }
+
+  end_line_on_standard_streams(unit);
+  report_errno(unit);
+  clean_up(unit, cleanup);
+  for__user_iomsg_buf = iomsg.data();
+  for__user_iomsg_len = iomsg.size();
+  with_arguments(subject, [&](auto arguments) { issue_diagnostic(condition.message, arguments); });
+  for__user_iomsg_buf = nullptr;
+  for__user_iomsg_len = 0;
+  return condition.message;
+}
+
+}  // namespace tavrun
+
+void for_errsns(int32_t* io_err, int32_t* sys_err, int32_t* stat, int32_t* unit, int32_t* cond) {
+  tavrun::hand_out_errsns(io_err, sys_err, stat, unit, cond);
+}
+
+void for_errsns_w(int16_t* io_err, int16_t* sys_err, int16_t* stat, int16_t* unit, int16_t* cond) {
+  tavrun::hand_out_errsns(io_err, sys_err, stat, unit, cond);
+}
+
+void for_errsns_load(int32_t io_err, int32_t sys_err, int32_t stat, int32_t unit, int32_t cond) {
+  tavrun::for__static_threadstor_private.errsns = {io_err, sys_err, stat, unit, cond};
+}

@@ -1,0 +1,62 @@
+// The open-file table: a hash table of file names.
+#include "units/table/file_table.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace tavrun {
+namespace {
+
+constexpr size_t bucket_count = 521;
+constinit for_file_info* for__file_info_hash_table[bucket_count];
+
+// The link that holds the entry of `name`, or the null one where that entry belongs.
+for_file_info*& link_of(std::string_view name) {
+  constexpr size_t multiplier = 31;
+  size_t hash = 0;
+  for (char c : name) hash = hash * multiplier + uint8_t(c);
+  for_file_info** link = &for__file_info_hash_table[hash % bucket_count];
+  while (*link != nullptr && name != (*link)->name) link = &(*link)->next;
+  return *link;
+}
+
+// The name lies behind the entry, in the same block.
+for_file_info* new_entry(const char* name) {
+  const size_t name_size = std::strlen(name) + 1;
+  char* block = allocate<char>(sizeof(for_file_info) + name_size);
+  if (block == nullptr) return nullptr;
+  auto* entry = new (block) for_file_info{};
+  entry->name = block + sizeof(for_file_info);
+  std::memcpy(entry->name, name, name_size);
+  return entry;
+}
+
+}  // namespace
+
+Status for__add_to_lf_table(lub& unit) {
+  // Files without a name have nothing in common, so their entries stay out of the table.
+  for_file_info* unlisted = nullptr;
+  for_file_info*& entry = *unit.file_name == '\0' ? unlisted : link_of(unit.file_name);
+  if (entry == nullptr) entry = new_entry(unit.file_name);
+  if (entry == nullptr) return msg::out_of_memory;
+  ++entry->units;
+  unit.file_info = entry;
+  return ok;
+}
+
+void for__rm_from_lf_table(lub& unit) {
+  for_file_info* entry = unit.file_info;
+  if (entry == nullptr) return;
+  if (owns_partial_record(unit)) entry->file_partial = false;
+  if (entry->partial_owner == &unit) entry->partial_owner = nullptr;
+  if (entry->cc_last_writer == &unit) {
+    entry->cc_last_writer = nullptr;
+    entry->cc_cr_open = entry->cc_prompt_open = false;
+  }
+  unit.file_info = nullptr;
+  if (--entry->units > 0) return;
+  if (*entry->name != '\0') link_of(entry->name) = entry->next;
+  for__free_vm(entry);
+}
+
+}  // namespace tavrun

@@ -1,0 +1,41 @@
+// The table of units: finding a unit's block, holding it for one statement and giving it back.
+#pragma once
+
+#include "units/lub.h"
+
+namespace tavrun {
+
+// Holds the unit, whose block is made if it has none, and links it with `block`, which may be
+// null. FOR_UNIT_INTERNAL gives a fresh block each time. Fails with msg::invalid_unit,
+// msg::recursive_io or msg::out_of_memory.
+[[nodiscard]] Status for__acquire_lun(int32_t number, lub*& unit, for_io_stmt_block* block,
+                                      StatementKind kind);
+
+// Ends the statement's hold and puts back the modes that it changed. The block of an internal
+// file, and one that is `closing`, must not be used afterwards.
+void for__release_lun(lub& unit);
+
+// Ends the hold on a unit without a connection by removing its block. A preconnected unit's block
+// is reset instead.
+void for__deallocate_lub(lub& unit);
+
+// Returns a block without a connection to all zeros. It keeps its number, its place in the table
+// and the statement that holds it.
+void reset_unit(lub& unit);
+
+// The unit's block, not acquired; null when it has none.
+lub* find_unit(int32_t number);
+
+// The block that follows `previous` in the table, or the first one after null. Null at the end.
+lub* for__get_next_lub(const lub* previous);
+
+// Makes units -4 to -1, 0, 5 and 6 preconnected, unless that has been done.
+void for__preconnected_units_create();
+
+// A number for NEWUNIT= that no unit has and that fits a variable of `type`.
+[[nodiscard]] Status for__get_free_newunit(int32_t& number, int type);
+
+// Frees the blocks that are kept for internal files.
+void free_idle_internal_units();
+
+}  // namespace tavrun
