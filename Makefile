@@ -1,12 +1,16 @@
 # Short names for the CMake presets. Each target installs the Debian packages that it lacks.
 PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
-SOURCES = $(shell find include src cvtas tests bench examples -name '*.[ch]' -o -name '*.cpp')
+SOURCES = $(shell find include src cvtas catalog tests bench examples -name '*.[ch]' -o -name '*.cpp')
 JOBS ?= $(shell nproc)
 
-.PHONY: lib test bench format check-format packages clean
+.PHONY: lib demo test bench format check-format packages clean
 
 lib: configure-release
-	cmake --build --preset release --target tavrun
+	cmake --build --preset release --target tavrun catalog
+
+demo: configure-release
+	cmake --build --preset release --target demo
+	build/release/examples/demo
 
 test: check-format test-release test-asan
 

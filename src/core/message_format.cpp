@@ -22,7 +22,7 @@ struct Conversion {
 
 Conversion next_conversion(const char* text) {
   const char* start = strchrnul(text, '%');
-  if (*start == '\0') return {{start, 0}};
+  if (*start == '\0') return {{start, start}};
   const char* letter = start + 1 + std::strspn(start + 1, "0123456789.*l");
   return {{start, *letter == '\0' ? letter : letter + 1}};
 }

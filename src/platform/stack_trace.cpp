@@ -34,7 +34,7 @@ bool can_unwind_from(uintptr_t return_address) {
 // After a call through a bad pointer the unwinder knows nothing of the PC, but the return address
 // is still on top of the stack. The unwinder reads the saved registers, so undo the call in them.
 void step_out_of_wild_call(greg_t* registers) {
-  if (can_unwind_from(registers[REG_RIP] + 1)) return;
+  if (registers[REG_RSP] == 0 || can_unwind_from(registers[REG_RIP] + 1)) return;
   const uintptr_t return_address = *reinterpret_cast<const uintptr_t*>(registers[REG_RSP]);
   if (!can_unwind_from(return_address)) return;
   registers[REG_RIP] = greg_t(return_address - 1);
@@ -67,6 +67,18 @@ void escape_from_walk(int) {
   return finished;
 }
 
+// Of the library's own frames, only the one that the program called is of interest.
+size_t entry_point_frame(const Frames& frames) {
+  const auto image_of = [](uintptr_t pc) {
+    Dl_info image = {};
+    return dladdr(reinterpret_cast<void*>(pc), &image) != 0 ? image.dli_fbase : nullptr;
+  };
+  size_t frame = 0;
+  while (frame + 1 < frames.count && image_of(frames.pcs[frame + 1]) == image_of(frames.pcs[0]))
+    ++frame;
+  return frame;
+}
+
 // Leaves out the frames of the signal handler, and leaves `interrupted` as it was.
 bool walk_from(mcontext_t& interrupted, Frames& frames) {
   const mcontext_t original = interrupted;
@@ -78,7 +90,11 @@ bool walk_from(mcontext_t& interrupted, Frames& frames) {
   const uintptr_t pc = original.gregs[REG_RIP];
   uintptr_t* end = frames.pcs + std::max<size_t>(frames.count, 1);
   uintptr_t* callers = std::find(frames.pcs + 1, end, start);
-  if (callers != end && start == pc) ++callers;
+  if (callers == end) {  // a context that the program saved itself: all its frames may matter
+    callers = frames.pcs + entry_point_frame(frames) + 1;
+  } else if (start == pc) {
+    ++callers;
+  }
   frames.pcs[0] = pc;
   frames.count = std::copy(callers, end, frames.pcs + 1) - frames.pcs;
   return finished;
@@ -144,8 +160,8 @@ bool tbk_string_stack_signal(mcontext_t* interrupted, TextBuffer& out, bool verb
   const bool finished = interrupted ? walk_from(*interrupted, frames) : walk_stack(nullptr, frames);
   out.append("Traceback, innermost frame first:\n");
   FramePrinter printer(out, verbose);
-  const size_t own_frames = interrupted ? 0 : 1;
-  for (size_t i = own_frames; i < frames.count; ++i) printer.print(frames.pcs[i]);
+  for (size_t i = interrupted ? 0 : entry_point_frame(frames); i < frames.count; ++i)
+    printer.print(frames.pcs[i]);
   return finished;
 }
 

@@ -9,8 +9,9 @@ namespace tavrun {
 
 // Appends a line for each frame of this thread, innermost first: image, PC, routine and, where
 // there is debug information, source file and line. `verbose` gives whole paths and the offset in
-// the image. The frames start at the instruction that `interrupted` stopped at, or here when that
-// is null. False when a damaged stack cut the walk short. Only one thread may call at a time.
+// the image. The frames start at the instruction that `interrupted` stopped at or, when that is
+// null, where the program entered the library. False when a damaged stack cut the walk short. Only
+// one thread may call at a time.
 bool tbk_string_stack_signal(mcontext_t* interrupted, TextBuffer& out, bool verbose);
 
 }  // namespace tavrun

@@ -15,6 +15,7 @@ ScratchFolder::ScratchFolder(const std::string& parent)
 }
 
 ScratchFolder::~ScratchFolder() {
+  if (getpid() != owner_) return;  // a forked child that calls exit must leave the files
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
   std::filesystem::remove_all(path_, ignored);

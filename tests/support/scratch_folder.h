@@ -1,6 +1,8 @@
 // Files for tests, benchmarks and fuzzers.
 #pragma once
 
+#include <unistd.h>
+
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,7 @@ class ScratchFolder {
  private:
   std::string path_;
   std::string previous_;
+  pid_t owner_ = getpid();
 };
 
 // The bytes of a file; empty when there is no such file.

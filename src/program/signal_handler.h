@@ -1,0 +1,9 @@
+// Turns a signal into a numbered message and an orderly end of the program.
+#pragma once
+
+namespace tavrun {
+
+// A program that was started with SIGINT or SIGQUIT ignored goes on ignoring them.
+void install_signal_handler();
+
+}  // namespace tavrun

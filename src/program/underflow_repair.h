@@ -1,0 +1,12 @@
+// Flush-to-zero for the x87, which has no such mode: its underflow traps, and is put right here.
+#pragma once
+
+#include <ucontext.h>
+
+namespace tavrun {
+
+// Makes +0 the result of the x87 instruction that underflowed and withdraws the exception, so that
+// the interrupted code can go on. False, with nothing changed, when that cannot be done.
+bool repair_underflow(mcontext_t& machine);
+
+}  // namespace tavrun

@@ -1,0 +1,83 @@
+#include <gmock/gmock.h>
+#include <ucontext.h>
+
+#include <csignal>
+
+#include "support/reports.h"
+#include "tavrun/diagnostics.h"
+
+namespace {
+
+using namespace support;
+using testing::ContainsRegex;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+extern "C" [[gnu::noinline]] void asks_for_traceback() {
+  const int32_t go_on = TBK_RETURN;
+  int32_t status = -1;
+  TRACEBACKQQ("here, not this", &go_on, &status, nullptr, 4);
+  std::printf("%d", status);
+}
+
+TEST(Traceback, NamesItsCallerAndReturnsOnRequest) {
+  const auto child = run_child(asks_for_traceback);
+  EXPECT_THAT(child.err, StartsWith("here\n" + traceback_heading));
+  EXPECT_THAT(child.err, ContainsRegex(" core_tests +[0-9A-F]{16} in asks_for_traceback"));
+  EXPECT_EQ(child.out, "0");
+}
+
+TEST(Traceback, OtherwiseEndsTheProgram) {
+  const auto with_code = [](const int32_t* code) {
+    return run_child(
+        [=] {
+          mark_shut_down();
+          tracebackqq_("bye", code, nullptr, nullptr, 3);
+          std::abort();
+        },
+        without_tracebacks());
+  };
+  const int32_t three = 3;
+  EXPECT_EQ(with_code(&three).status, 3);
+  EXPECT_EQ(with_code(nullptr).status, 0);
+  EXPECT_EQ(with_code(nullptr).err, "bye\n" + shut_down_mark);
+}
+
+TEST(Traceback, AVerboseOneDumpsTheContextOfASignal) {
+  siginfo_t info = {};
+  info.si_signo = SIGFPE;
+  ucontext_t context = {};
+  context.uc_mcontext.gregs[REG_RCX] = 0xC;
+  context.uc_mcontext.gregs[REG_TRAPNO] = 16;
+  context.__fpregs_mem._st[7] = {{1, 2, 3, 4}, 0x3FFF, {}};
+  context.__fpregs_mem._xmm[15] = {{1, 2, 3, 0xA}};
+  const for_excpt_record record = {&info, &context, 0};
+  const auto traceback = [&] {
+    std::vector<char> buffer(TBK_BUFFER_SIZE);
+    buffer[0] = '>';
+    EXPECT_EQ(tbk_stack_trace(&record, buffer.data()), 0);
+    return std::string(buffer.data());
+  };
+  EXPECT_THAT(traceback(), StartsWith(">" + traceback_heading));
+  EXPECT_THAT(traceback(), HasSubstr(" in main"));
+
+  setenv("TBK_ENABLE_VERBOSE_STACK_TRACE", "yes", true);
+  const std::string verbose = traceback();
+  EXPECT_THAT(verbose, StartsWith(">\nHex Dump of User Context at Exception:\n\n"));
+  for (const std::string& piece : std::vector<std::string>{
+           "\nRDX:     0000000000000000  RCX:     000000000000000C\n",
+           "\nTRAPNO:  0000000000000010\n\n\n\nIn-Memory Floating Point Control Registers:\n",
+           "\n 7           3FFF  0004000300020001\n",
+           "\n XMM15    0000000A 00000003 00000002 00000001\n",
+           "\nUC_LINK: 0000000000000000\n" + traceback_heading}) {
+    EXPECT_THAT(verbose, HasSubstr(piece));
+  }
+  const std::string heading = "Floating Point Register Stack From Machine Context:\n";
+  EXPECT_THAT(verbose, Not(HasSubstr(heading)));
+  context.uc_mcontext.fpregs = &context.__fpregs_mem;
+  EXPECT_THAT(traceback(), HasSubstr(heading));
+  unsetenv("TBK_ENABLE_VERBOSE_STACK_TRACE");
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// Flush-to-zero for the x87, on real instructions.
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "support/reports.h"
+#include "tavrun/program.h"
+
+namespace {
+
+using namespace support;
+
+constexpr uint32_t flushing = FOR_FPE_TRAP_UNDERFLOW | FOR_FPE_FLUSH_TO_ZERO;
+const std::string underflow_line = "vostra: error (74): floating underflow\n";
+
+constexpr long double tiny = 0x1p-16382L;  // the smallest normal number
+constexpr long double small = 0x1.5555555555555554p-100L;
+
+ChildResult run_in_mode(uint32_t mode, const std::function<void()>& body) {
+  return run_child(
+      [&] {
+        for_rtl_init_(nullptr, nullptr);
+        for_set_fpe_(&mode);
+        body();
+      },
+      without_tracebacks());
+}
+
+// Runs `code` with ST(0) = a, ST(1) = b and ST(2) = 7, and with `memory`, of 8 bytes, at (%rax) and
+// (%r9). Prints what is then in those registers, down to the 7, and in the memory.
+#define X87(code, a, b, memory)                                                                \
+  [] {                                                                                         \
+    const long double in[] = {a, b, 7};                                                        \
+    uint64_t operand = memory;                                                                 \
+    alignas(16) _libc_fpstate after;                                                           \
+    asm volatile("mov %%rax, %%r9; fldt %3; fldt %2; fldt %1;" code "; fwait; fxsave %0; emms" \
+                 : "=m"(after)                                                                 \
+                 : "m"(in[0]), "m"(in[1]), "m"(in[2]), "a"(&operand)                           \
+                 : "r9", "memory");                                                            \
+    print_state(after, operand);                                                               \
+  }
+
+void print_state(const _libc_fpstate& x87, uint64_t memory) {
+  for (int i = 0; i < __builtin_popcount(x87.ftw); ++i) {
+    long double value;
+    std::memcpy(&value, &x87._st[i], sizeof value);
+    if (value == tiny || value == small) {
+      std::printf(value == tiny ? "tiny " : "small ");
+    } else {
+      std::printf("%Lg ", value);
+    }
+  }
+  std::printf("[%lx]", memory);
+}
+
+void multiply() { X87("fmul %%st(1), %%st", tiny, small, 0)(); }
+
+TEST(Underflow, TheResultBecomesZeroAndNothingElseChanges) {
+  const std::pair<void (*)(), const char*> cases[] = {
+      {multiply, "0 small 7 [0]"},
+      {X87("fmul %%st, %%st(1)", tiny, small, 0), "tiny 0 7 [0]"},
+      {X87("fmulp", tiny, small, 0), "0 7 [0]"},
+      {X87("fxch %%st(2); fxch; fmulp %%st, %%st(2)", tiny, small, 0), "7 0 [0]"},
+      {X87("fmuls (%%rax)", tiny, small, 0x1f800001), "0 small 7 [1f800001]"},
+      {X87("fmull (%%rax)", tiny, small, 0x1ff0000000000001), "0 small 7 [1ff0000000000001]"},
+      {X87("fidivs (%%rax)", tiny, small, 3), "0 small 7 [3]"},
+      {X87("fidivl (%%rax)", tiny, small, 3), "0 small 7 [3]"},
+      {X87("fsts (%%rax)", tiny, small, ~0UL), "tiny small 7 [ffffffff00000000]"},
+      {X87("fstps (%%rax)", tiny, small, ~0UL), "small 7 [ffffffff00000000]"},
+      {X87("fstl (%%rax)", tiny, small, ~0UL), "tiny small 7 [0]"},
+      {X87("ds fstpl (%%rax)", tiny, small, ~0UL), "small 7 [0]"},
+      {X87("fstpl (%%r9)", tiny, small, ~0UL), "small 7 [0]"},
+      {X87("fscale", small, -16380, 0), "0 -16380 7 [0]"},
+      {X87("fpatan", 3, tiny, 0), "0 7 [0]"},
+      {X87("fptan", tiny / 4, small, 0), "1 0 small 7 [0]"},
+  };
+  for (const auto& [body, state] : cases) {
+    const auto child = run_in_mode(flushing, body);
+    EXPECT_EQ(child.out, state);
+    EXPECT_EQ(child.err, "");
+  }
+}
+
+TEST(Underflow, TheFirstTwoAreReportedAndAllAreCounted) {
+  const auto child = run_in_mode(flushing | FOR_FPE_COUNT_UNDERFLOW, [] {
+    for (int i = 0; i < 5; ++i) multiply();
+    for_rtl_finish_();
+  });
+  EXPECT_EQ(child.err,
+            underflow_line + underflow_line + "vostra: info (300): 5 floating underflow traps\n");
+  EXPECT_EQ(child.status, 0);
+}
+
+TEST(Underflow, IsFatalWithoutFlushing) {
+  const auto child = run_in_mode(FOR_FPE_TRAP_UNDERFLOW, multiply);
+  EXPECT_EQ(child.err, underflow_line);
+  EXPECT_EQ(child.signal, SIGABRT);
+}
+
+// The mode word asks for flushing, but the SSE unit has not been told yet.
+TEST(Underflow, OneInTheSseUnitIsNotBlamedOnTheX87) {
+  const auto child = run_in_mode(FOR_FPE_TRAP_UNDERFLOW, [] {
+    alarm(20);
+    for_enable_underflow();
+    volatile double x = 1e-300;
+    asm volatile("fld1; fmul %st(0), %st");
+    x = x * x;
+  });
+  EXPECT_EQ(child.err, underflow_line + "vostra: info (300): 1 floating underflow traps\n");
+  EXPECT_EQ(child.signal, SIGABRT);
+}
+
+}  // namespace
