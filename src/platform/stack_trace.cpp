@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 
 namespace tavrun {
 namespace {
@@ -142,7 +143,8 @@ class FramePrinter {
     const bool in_image = dladdr(reinterpret_cast<void*>(pc), &image) != 0 && image.dli_fname;
     out_.print("  #%-2d %-16s %016lX", lines_++, in_image ? shown(image.dli_fname) : "?", pc);
     if (verbose_ && in_image) out_.print(" (+0x%lx)", pc - uintptr_t(image.dli_fbase));
-    out_.print(" in %s", routine ? routine : symbol_at(pc));
+    if (!routine) routine = symbol_at(pc);
+    out_.print(" in %.*s", int(std::strcspn(routine, ".")), routine);  // less a suffix like .cold
     if (file) out_.print(" at %s:%d", shown(file), line);
     out_.append("\n");
   }
