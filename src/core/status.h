@@ -177,6 +177,7 @@ enum : Status {
   illegal_unformatted_structure = 605,
   dos_end_of_file = 613,
   too_many_bytes_read = 620,
+  no_memory_for_array_temporary = 718,
   illegal_position = 748,
   illegal_action = 749,
   delim_on_unformatted = 750,

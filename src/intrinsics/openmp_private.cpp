@@ -1,0 +1,38 @@
+// A thread's private copy of a shared array: its descriptor, its storage and its values.
+#include <cstdlib>
+
+#include "intrinsics/array_walk.h"
+#include "tavrun/openmp_arrays.h"
+
+using namespace tavrun;
+
+void _f90_dope_vector_init(for_array_descriptor* priv, const for_array_descriptor* shared) {
+  *priv = *shared;
+  priv->base = nullptr;
+  priv->offset = 0;
+  priv->reserved = int64_t(packed_size(*shared));
+  int64_t stride = shared->element_length;
+  for (int64_t d = 0; d < shared->rank; ++d) {
+    priv->dim[d] = shared->dim[d];
+    priv->dim[d].stride = stride;
+    priv->offset -= stride;
+    stride *= shared->dim[d].extent;
+  }
+}
+
+void* _f90_alloc_private(for_array_descriptor* priv, const for_array_descriptor* shared) {
+  _f90_dope_vector_init(priv, shared);
+  priv->base = std::malloc(priv->reserved);
+  priv->reserved = shared->reserved;
+  return priv->base;
+}
+
+void _f90_free_private(for_array_descriptor* priv) { std::free(priv->base); }
+
+void _f90_firstprivate_copy(for_array_descriptor* priv, const for_array_descriptor* shared) {
+  array_copy_in(priv->base, *shared);
+}
+
+void _f90_lastprivate_copy(const for_array_descriptor* priv, for_array_descriptor* shared) {
+  array_copy_out(*shared, priv->base);
+}
