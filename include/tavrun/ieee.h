@@ -44,8 +44,8 @@ TAVRUN_BEGIN_API
 void __for_ieee_get_flag_(const int32_t* flag, int32_t* raised);
 void __for_ieee_set_flag_(const int32_t* flag, const int32_t* raised);
 
-/* IEEE_GET_HALTING_MODE and IEEE_SET_HALTING_MODE. `flag` is used as a mask of the mode word. A flag
- * that was raised before halting was asked for stays raised and does not halt. */
+/* IEEE_GET_HALTING_MODE and IEEE_SET_HALTING_MODE. `flag` is used as a mask of the mode word. A
+ * flag that was raised before halting was asked for stays raised and does not halt. */
 void __for_ieee_get_halting_mode_(const int32_t* flag, int32_t* halting);
 void __for_ieee_set_halting_mode_(const int32_t* flag, const int32_t* halting);
 

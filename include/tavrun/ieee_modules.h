@@ -81,8 +81,21 @@ void ieee_arithmetic_mp_for_ieee_set_underflow_mode_k8_(const int64_t* gradual);
 
 /* The IEEE_SUPPORT inquiries. Each is true, and reads none of the arguments it is given. */
 typedef int32_t for_ieee_inquiry(void);
-for_ieee_inquiry ieee_exceptions_mp_for_ieee_support_flag_, ieee_exceptions_mp_for_ieee_support_flag_all_, ieee_exceptions_mp_for_ieee_support_halting_;
-for_ieee_inquiry ieee_arithmetic_mp_for_ieee_support_datatype_, ieee_arithmetic_mp_for_ieee_support_datatype_all_, ieee_arithmetic_mp_for_ieee_support_denormal_, ieee_arithmetic_mp_for_ieee_support_denormal_all_, ieee_arithmetic_mp_for_ieee_support_divide_, ieee_arithmetic_mp_for_ieee_support_divide_all_, ieee_arithmetic_mp_for_ieee_support_inf_, ieee_arithmetic_mp_for_ieee_support_inf_all_, ieee_arithmetic_mp_for_ieee_support_io_, ieee_arithmetic_mp_for_ieee_support_io_all_, ieee_arithmetic_mp_for_ieee_support_nan_, ieee_arithmetic_mp_for_ieee_support_nan_all_, ieee_arithmetic_mp_for_ieee_support_rounding_, ieee_arithmetic_mp_for_ieee_support_rounding_all_, ieee_arithmetic_mp_for_ieee_support_sqrt_, ieee_arithmetic_mp_for_ieee_support_sqrt_all_, ieee_arithmetic_mp_for_ieee_support_standard_, ieee_arithmetic_mp_for_ieee_support_standard_all_, ieee_arithmetic_mp_for_ieee_support_underflow_control_, ieee_arithmetic_mp_for_ieee_support_underflow_control_all_;
+for_ieee_inquiry ieee_exceptions_mp_for_ieee_support_flag_,
+    ieee_exceptions_mp_for_ieee_support_flag_all_, ieee_exceptions_mp_for_ieee_support_halting_;
+for_ieee_inquiry ieee_arithmetic_mp_for_ieee_support_datatype_,
+    ieee_arithmetic_mp_for_ieee_support_datatype_all_,
+    ieee_arithmetic_mp_for_ieee_support_denormal_,
+    ieee_arithmetic_mp_for_ieee_support_denormal_all_, ieee_arithmetic_mp_for_ieee_support_divide_,
+    ieee_arithmetic_mp_for_ieee_support_divide_all_, ieee_arithmetic_mp_for_ieee_support_inf_,
+    ieee_arithmetic_mp_for_ieee_support_inf_all_, ieee_arithmetic_mp_for_ieee_support_io_,
+    ieee_arithmetic_mp_for_ieee_support_io_all_, ieee_arithmetic_mp_for_ieee_support_nan_,
+    ieee_arithmetic_mp_for_ieee_support_nan_all_, ieee_arithmetic_mp_for_ieee_support_rounding_,
+    ieee_arithmetic_mp_for_ieee_support_rounding_all_, ieee_arithmetic_mp_for_ieee_support_sqrt_,
+    ieee_arithmetic_mp_for_ieee_support_sqrt_all_, ieee_arithmetic_mp_for_ieee_support_standard_,
+    ieee_arithmetic_mp_for_ieee_support_standard_all_,
+    ieee_arithmetic_mp_for_ieee_support_underflow_control_,
+    ieee_arithmetic_mp_for_ieee_support_underflow_control_all_;
 
 /* == and /= of IEEE_CLASS_TYPE and IEEE_ROUND_TYPE. */
 int32_t ieee_arithmetic_mp_for_ieee_class_eq_(const int32_t* a, const int32_t* b);
@@ -99,7 +112,8 @@ int32_t* ieee_arithmetic_mp_for_ieee_class_k16_(int32_t* result, const for_real1
  * x is not read. */
 float ieee_arithmetic_mp_for_ieee_value_k4_(const float* x, const int32_t* fp_class);
 double ieee_arithmetic_mp_for_ieee_value_k8_(const double* x, const int32_t* fp_class);
-void ieee_arithmetic_mp_for_ieee_value_k16_(for_real16* result, const for_real16* x, const int32_t* fp_class);
+void ieee_arithmetic_mp_for_ieee_value_k16_(for_real16* result, const for_real16* x,
+                                            const int32_t* fp_class);
 
 /* IEEE_IS_NAN and its kin, and IEEE_UNORDERED. No NaN is negative; both zeros are normal. */
 int32_t ieee_arithmetic_mp_for_ieee_is_nan_k4_(const float* x);
@@ -127,13 +141,16 @@ int32_t ieee_arithmetic_mp_for_ieee_unordered_k168_(const for_real16* x, const d
 /* IEEE_COPY_SIGN. When either argument is a NaN it raises IEEE_INVALID and gives the quiet NaN. */
 float ieee_arithmetic_mp_for_ieee_copy_sign_k4_(const float* x, const float* y);
 double ieee_arithmetic_mp_for_ieee_copy_sign_k8_(const double* x, const double* y);
-void ieee_arithmetic_mp_for_ieee_copy_sign_k16_(for_real16* result, const for_real16* x, const for_real16* y);
+void ieee_arithmetic_mp_for_ieee_copy_sign_k16_(for_real16* result, const for_real16* x,
+                                                const for_real16* y);
 float ieee_arithmetic_mp_for_ieee_copy_sign_k48_(const float* x, const double* y);
 float ieee_arithmetic_mp_for_ieee_copy_sign_k416_(const float* x, const for_real16* y);
 double ieee_arithmetic_mp_for_ieee_copy_sign_k84_(const double* x, const float* y);
 double ieee_arithmetic_mp_for_ieee_copy_sign_k816_(const double* x, const for_real16* y);
-void ieee_arithmetic_mp_for_ieee_copy_sign_k164_(for_real16* result, const for_real16* x, const float* y);
-void ieee_arithmetic_mp_for_ieee_copy_sign_k168_(for_real16* result, const for_real16* x, const double* y);
+void ieee_arithmetic_mp_for_ieee_copy_sign_k164_(for_real16* result, const for_real16* x,
+                                                 const float* y);
+void ieee_arithmetic_mp_for_ieee_copy_sign_k168_(for_real16* result, const for_real16* x,
+                                                 const double* y);
 
 /* IEEE_LOGB. A denormal has its true exponent; a zero raises IEEE_DIVIDE_BY_ZERO and gives -Inf. */
 float ieee_arithmetic_mp_for_ieee_logb_k4_(const float* x);
@@ -145,16 +162,20 @@ float ieee_arithmetic_mp_for_ieee_next_after_k48_(const float* x, const double* 
 float ieee_arithmetic_mp_for_ieee_next_after_k416_(const float* x, const for_real16* y);
 double ieee_arithmetic_mp_for_ieee_next_after_k84_(const double* x, const float* y);
 double ieee_arithmetic_mp_for_ieee_next_after_k816_(const double* x, const for_real16* y);
-void ieee_arithmetic_mp_for_ieee_next_after_k164_(for_real16* result, const for_real16* x, const float* y);
-void ieee_arithmetic_mp_for_ieee_next_after_k168_(for_real16* result, const for_real16* x, const double* y);
+void ieee_arithmetic_mp_for_ieee_next_after_k164_(for_real16* result, const for_real16* x,
+                                                  const float* y);
+void ieee_arithmetic_mp_for_ieee_next_after_k168_(for_real16* result, const for_real16* x,
+                                                  const double* y);
 
 /* IEEE_REM of mixed kinds, in the wider of the two. */
 double ieee_arithmetic_mp_for_ieee_rem_k48_(const float* x, const double* y);
 void ieee_arithmetic_mp_for_ieee_rem_k416_(for_real16* result, const float* x, const for_real16* y);
 double ieee_arithmetic_mp_for_ieee_rem_k84_(const double* x, const float* y);
-void ieee_arithmetic_mp_for_ieee_rem_k816_(for_real16* result, const double* x, const for_real16* y);
+void ieee_arithmetic_mp_for_ieee_rem_k816_(for_real16* result, const double* x,
+                                           const for_real16* y);
 void ieee_arithmetic_mp_for_ieee_rem_k164_(for_real16* result, const for_real16* x, const float* y);
-void ieee_arithmetic_mp_for_ieee_rem_k168_(for_real16* result, const for_real16* x, const double* y);
+void ieee_arithmetic_mp_for_ieee_rem_k168_(for_real16* result, const for_real16* x,
+                                           const double* y);
 
 /* IEEE_SCALB with a count that is not of default kind. */
 float ieee_arithmetic_mp_for_ieee_scalb_k41_(const float* x, const int8_t* i);
@@ -163,9 +184,12 @@ float ieee_arithmetic_mp_for_ieee_scalb_k48_(const float* x, const int64_t* i);
 double ieee_arithmetic_mp_for_ieee_scalb_k81_(const double* x, const int8_t* i);
 double ieee_arithmetic_mp_for_ieee_scalb_k82_(const double* x, const int16_t* i);
 double ieee_arithmetic_mp_for_ieee_scalb_k88_(const double* x, const int64_t* i);
-void ieee_arithmetic_mp_for_ieee_scalb_k161_(for_real16* result, const for_real16* x, const int8_t* i);
-void ieee_arithmetic_mp_for_ieee_scalb_k162_(for_real16* result, const for_real16* x, const int16_t* i);
-void ieee_arithmetic_mp_for_ieee_scalb_k168_(for_real16* result, const for_real16* x, const int64_t* i);
+void ieee_arithmetic_mp_for_ieee_scalb_k161_(for_real16* result, const for_real16* x,
+                                             const int8_t* i);
+void ieee_arithmetic_mp_for_ieee_scalb_k162_(for_real16* result, const for_real16* x,
+                                             const int16_t* i);
+void ieee_arithmetic_mp_for_ieee_scalb_k168_(for_real16* result, const for_real16* x,
+                                             const int64_t* i);
 
 /* IEEE_SELECTED_REAL_KIND; an absent argument is a null address. Gives the smallest kind that has
  * the precision p and the range r, -1 when none has the precision, -2 when none has the range, -3

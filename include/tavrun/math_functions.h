@@ -24,9 +24,12 @@ typedef double for_d_operation(const double* a, const double* b);
 typedef void for_q_operation(for_real16* result, const for_real16* a, const for_real16* b);
 
 /* Trigonometry in radians. ATAN2 takes y, then x. */
-for_r_function for_r_sin_a, for_r_cos_a, for_r_tan_a, for_r_cotan_a, for_r_asin_a, for_r_acos_a, for_r_atan_a;
-for_d_function for_d_sin_a, for_d_cos_a, for_d_tan_a, for_d_cotan_a, for_d_asin_a, for_d_acos_a, for_d_atan_a;
-for_q_function for_q_sin_a, for_q_cos_a, for_q_tan_a, for_q_cotan_a, for_q_asin_a, for_q_acos_a, for_q_atan_a;
+for_r_function for_r_sin_a, for_r_cos_a, for_r_tan_a, for_r_cotan_a, for_r_asin_a, for_r_acos_a,
+    for_r_atan_a;
+for_d_function for_d_sin_a, for_d_cos_a, for_d_tan_a, for_d_cotan_a, for_d_asin_a, for_d_acos_a,
+    for_d_atan_a;
+for_q_function for_q_sin_a, for_q_cos_a, for_q_tan_a, for_q_cotan_a, for_q_asin_a, for_q_acos_a,
+    for_q_atan_a;
 for_q_function for_q_cot_a;
 for_r_operation for_r_atan2_a;
 for_d_operation for_d_atan2_a;
@@ -39,9 +42,12 @@ for_complex16 for_cd_cos_v(for_complex16 z);
 
 /* Trigonometry in degrees. An angle of any size is reduced without error, and the functions of one
  * argument are exact wherever the result is rational. */
-for_r_function for_r_sind_a, for_r_cosd_a, for_r_tand_a, for_r_cotand_a, for_r_asind_a, for_r_acosd_a, for_r_atand_a;
-for_d_function for_d_sind_a, for_d_cosd_a, for_d_tand_a, for_d_cotand_a, for_d_asind_a, for_d_acosd_a, for_d_atand_a;
-for_q_function for_q_sind_a, for_q_cosd_a, for_q_tand_a, for_q_cotand_a, for_q_asind_a, for_q_acosd_a, for_q_atand_a;
+for_r_function for_r_sind_a, for_r_cosd_a, for_r_tand_a, for_r_cotand_a, for_r_asind_a,
+    for_r_acosd_a, for_r_atand_a;
+for_d_function for_d_sind_a, for_d_cosd_a, for_d_tand_a, for_d_cotand_a, for_d_asind_a,
+    for_d_acosd_a, for_d_atand_a;
+for_q_function for_q_sind_a, for_q_cosd_a, for_q_tand_a, for_q_cotand_a, for_q_asind_a,
+    for_q_acosd_a, for_q_atand_a;
 for_r_operation for_r_atan2d_a;
 for_d_operation for_d_atan2d_a;
 for_q_operation for_q_atan2d_a;
@@ -49,9 +55,12 @@ float for_r_atan2d_v(float y, float x);
 double for_d_atan2d_v(double y, double x);
 
 /* Hyperbolic functions. */
-for_r_function for_r_sinh_a, for_r_cosh_a, for_r_tanh_a, for_r_asinh_a, for_r_acosh_a, for_r_atanh_a;
-for_d_function for_d_sinh_a, for_d_cosh_a, for_d_tanh_a, for_d_asinh_a, for_d_acosh_a, for_d_atanh_a;
-for_q_function for_q_sinh_a, for_q_cosh_a, for_q_tanh_a, for_q_asinh_a, for_q_acosh_a, for_q_atanh_a;
+for_r_function for_r_sinh_a, for_r_cosh_a, for_r_tanh_a, for_r_asinh_a, for_r_acosh_a,
+    for_r_atanh_a;
+for_d_function for_d_sinh_a, for_d_cosh_a, for_d_tanh_a, for_d_asinh_a, for_d_acosh_a,
+    for_d_atanh_a;
+for_q_function for_q_sinh_a, for_q_cosh_a, for_q_tanh_a, for_q_asinh_a, for_q_acosh_a,
+    for_q_atanh_a;
 for_cq_function for_cq_sinh_a, for_cq_cosh_a, for_cq_tanh_a;
 
 /* Exponentials, logarithms and roots. */
@@ -67,9 +76,12 @@ for_complex16 for_cd_exp_v(for_complex16 z), for_cd_exp10_v(for_complex16 z);
 float for_r_dsqrt_a(const double* x);
 
 /* Error functions, the gamma function (not its logarithm) and Bessel functions. */
-for_r_function for_r_erf_a, for_r_erfc_a, for_r_besj0_a, for_r_besj1_a, for_r_besy0_a, for_r_besy1_a;
-for_d_function for_d_erf_a, for_d_erfc_a, for_d_besj0_a, for_d_besj1_a, for_d_besy0_a, for_d_besy1_a;
-for_q_function for_q_erf_a, for_q_erfc_a, for_q_besj0_a, for_q_besj1_a, for_q_besy0_a, for_q_besy1_a;
+for_r_function for_r_erf_a, for_r_erfc_a, for_r_besj0_a, for_r_besj1_a, for_r_besy0_a,
+    for_r_besy1_a;
+for_d_function for_d_erf_a, for_d_erfc_a, for_d_besj0_a, for_d_besj1_a, for_d_besy0_a,
+    for_d_besy1_a;
+for_q_function for_q_erf_a, for_q_erfc_a, for_q_besj0_a, for_q_besj1_a, for_q_besy0_a,
+    for_q_besy1_a;
 for_q_function for_q_gamma_a;
 float for_r_besjn_a(const int32_t* n, const float* x);
 float for_r_besyn_a(const int32_t* n, const float* x);
@@ -87,8 +99,8 @@ for_q_operation for_q_pow_a;
 float for_r_pow_v(float x, float y);
 double for_d_pow_v(double x, double y);
 void for_cq_pow_a(for_complex32* result, const for_complex32* z, const for_complex32* w);
-float for_r_ipow_a(const float* x, const int32_t* n), for_r_ipow_v(float x, int32_t n);
-double for_d_ipow_a(const double* x, const int32_t* n), for_d_ipow_v(double x, int32_t n);
+float for_r_ipow_a(const float*x, const int32_t*n), for_r_ipow_v(float x, int32_t n);
+double for_d_ipow_a(const double*x, const int32_t*n), for_d_ipow_v(double x, int32_t n);
 void for_q_ipow_a(for_real16* result, const for_real16* x, const int32_t* n);
 void for_q_kpow_a(for_real16* result, const for_real16* x, const int64_t* n);
 void for_q_ipow_av(for_real16* result, const for_real16* x, int32_t n);
@@ -127,18 +139,18 @@ void for_cq_conjg_v(for_complex32* result, for_complex32 z);
 
 /* The modulus; for_cq_abs_a gives it as a complex value. */
 float for_r_cabs_a(const for_complex8* z);
-double for_d_cabs_a(const for_complex16* z), for_d_cdabs_a(const for_complex16* z);
+double for_d_cabs_a(const for_complex16*z), for_d_cdabs_a(const for_complex16*z);
 void for_q_cqabs_a(for_real16* result, const for_complex32* z);
 for_cq_function for_cq_abs_a;
 
 /* The parts. The v entries of COMPLEX(32) take an address, despite their names. */
-float for_r_creal_a(const for_complex8* z), for_r_creal_v(for_complex8 z);
+float for_r_creal_a(const for_complex8*z), for_r_creal_v(for_complex8 z);
 float for_r_cimag_a(const for_complex8* z);
-double for_d_creal_a(const for_complex16* z), for_d_creal_v(for_complex16 z);
+double for_d_creal_a(const for_complex16*z), for_d_creal_v(for_complex16 z);
 double for_d_cdimag_a(const for_complex16* z);
 void for_q_cqreal_a(for_real16* result, const for_complex32* z);
 void for_q_cqimag_a(for_real16* result, const for_complex32* z);
-for_real16 for_q_cqreal_v(const for_complex32* z), for_q_cqimag_v(const for_complex32* z);
+for_real16 for_q_cqreal_v(const for_complex32*z), for_q_cqimag_v(const for_complex32*z);
 
 TAVRUN_END_API
 

@@ -21,16 +21,22 @@ for_complex32 conjugate(for_complex32 z) { return for_complex32{__real__ z, -__i
 using namespace tavrun;
 
 // Each of these defines entries for_<kind>_<name>_<form>.
-#define QUAD_FUNCTION(name, function) \
-  void for_cq_##name##_a(for_complex32* result, const for_complex32* z) { put(result, function(at(z))); }
+#define QUAD_FUNCTION(name, function)                                     \
+  void for_cq_##name##_a(for_complex32* result, const for_complex32* z) { \
+    put(result, function(at(z)));                                         \
+  }
 
-#define FUNCTION(name, function) \
-  void for_c_##name##_a(for_complex8* result, const for_complex8* z) { put(result, function(at(z))); } \
-  void for_cd_##name##_a(for_complex16* result, const for_complex16* z) { put(result, function(at(z))); } \
+#define FUNCTION(name, function)                                          \
+  void for_c_##name##_a(for_complex8* result, const for_complex8* z) {    \
+    put(result, function(at(z)));                                         \
+  }                                                                       \
+  void for_cd_##name##_a(for_complex16* result, const for_complex16* z) { \
+    put(result, function(at(z)));                                         \
+  }                                                                       \
   QUAD_FUNCTION(name, function)
 
-#define FUNCTION_BY_VALUE(name, function)                                \
-  for_complex8 for_c_##name##_v(for_complex8 z) { return function(z); }  \
+#define FUNCTION_BY_VALUE(name, function)                               \
+  for_complex8 for_c_##name##_v(for_complex8 z) { return function(z); } \
   for_complex16 for_cd_##name##_v(for_complex16 z) { return function(z); }
 
 FUNCTION(sin, math::sin)
@@ -60,7 +66,9 @@ void for_cq_kpow_av(for_complex32* result, const for_complex32* z, int64_t n) {
   put(result, math::pow(at(z), for_complex32{Quad(n), 0}));
 }
 
-void for_cq_ipow_av(for_complex32* result, const for_complex32* z, int32_t n) { for_cq_kpow_av(result, z, n); }
+void for_cq_ipow_av(for_complex32* result, const for_complex32* z, int32_t n) {
+  for_cq_kpow_av(result, z, n);
+}
 
 float for_r_cabs_a(const for_complex8* z) { return math::modulus(at(z)); }
 double for_d_cabs_a(const for_complex16* z) { return math::modulus(at(z)); }

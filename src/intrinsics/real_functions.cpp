@@ -65,19 +65,25 @@ using namespace tavrun;
   double for_d_##name##_a(const double* x) { return function(*x); } \
   QUAD_FUNCTION(name, function)
 
-#define QUAD_OPERATION(name, function) \
-  void for_q_##name##_a(Quad* result, const Quad* a, const Quad* b) { put(result, function(at(a), at(b))); }
+#define QUAD_OPERATION(name, function)                                \
+  void for_q_##name##_a(Quad* result, const Quad* a, const Quad* b) { \
+    put(result, function(at(a), at(b)));                              \
+  }
 
 #define OPERATION(name, function)                                                        \
   float for_r_##name##_a(const float* a, const float* b) { return function(*a, *b); }    \
   double for_d_##name##_a(const double* a, const double* b) { return function(*a, *b); } \
   QUAD_OPERATION(name, function)
 
-#define FUNCTION_OF_ORDER(name, function)                                                  \
-  float for_r_##name##_a(const int32_t* n, const float* x) { return function(*n, *x); }    \
-  double for_d_##name##_a(const int32_t* n, const double* x) { return function(*n, *x); }  \
-  void for_q_##name##_av(Quad* result, int32_t n, const Quad* x) { put(result, function(n, at(x))); } \
-  void for_q_##name##_a(Quad* result, const int32_t* n, const Quad* x) { for_q_##name##_av(result, *n, x); }
+#define FUNCTION_OF_ORDER(name, function)                                                 \
+  float for_r_##name##_a(const int32_t* n, const float* x) { return function(*n, *x); }   \
+  double for_d_##name##_a(const int32_t* n, const double* x) { return function(*n, *x); } \
+  void for_q_##name##_av(Quad* result, int32_t n, const Quad* x) {                        \
+    put(result, function(n, at(x)));                                                      \
+  }                                                                                       \
+  void for_q_##name##_a(Quad* result, const int32_t* n, const Quad* x) {                  \
+    for_q_##name##_av(result, *n, x);                                                     \
+  }
 
 FUNCTION(sin, math::sin)
 FUNCTION(cos, math::cos)
@@ -150,7 +156,9 @@ void for_q_ipow_av(Quad* result, const Quad* x, int32_t n) { for_q_kpow_av(resul
 void for_q_ipow_a(Quad* result, const Quad* x, const int32_t* n) { for_q_kpow_av(result, x, *n); }
 
 double for_d_prod_a(const float* a, const float* b) { return double(*a) * double(*b); }
-void for_q_prod_a(Quad* result, const double* a, const double* b) { put(result, Quad(*a) * Quad(*b)); }
+void for_q_prod_a(Quad* result, const double* a, const double* b) {
+  put(result, Quad(*a) * Quad(*b));
+}
 
 void for_q_ldexp_av(Quad* result, const Quad* x, int32_t n) { put(result, math::scalbn(at(x), n)); }
 void for_q_ldexp_a(Quad* result, const Quad* x, const int32_t* n) { for_q_ldexp_av(result, x, *n); }

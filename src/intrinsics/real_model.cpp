@@ -73,7 +73,9 @@ void for_fraction16_a(Quad* result, const Quad* x) { put(result, model_fraction(
 float for_nearest4_v(float x, float s) { return nearest(x, s); }
 double for_nearest8_v(double x, double s) { return nearest(x, s); }
 Quad for_nearest16_v(Quad x, Quad s) { return nearest(x, s); }
-void for_nearest16_a(Quad* result, const Quad* x, const Quad* s) { put(result, nearest(at(x), at(s))); }
+void for_nearest16_a(Quad* result, const Quad* x, const Quad* s) {
+  put(result, nearest(at(x), at(s)));
+}
 
 float for_rrspacing4_v(float x) { return rrspacing(x); }
 double for_rrspacing8_v(double x) { return rrspacing(x); }
@@ -83,12 +85,16 @@ void for_rrspacing16_a(Quad* result, const Quad* x) { put(result, rrspacing(at(x
 float for_scale4_v(float x, int32_t i) { return math::scalbn(x, i); }
 double for_scale8_v(double x, int32_t i) { return math::scalbn(x, i); }
 Quad for_scale16_v(Quad x, int32_t i) { return math::scalbn(x, i); }
-void for_scale16_a(Quad* result, const Quad* x, const int32_t* i) { put(result, math::scalbn(at(x), *i)); }
+void for_scale16_a(Quad* result, const Quad* x, const int32_t* i) {
+  put(result, math::scalbn(at(x), *i));
+}
 
 float for_setexp4_v(float x, int32_t i) { return set_exponent(x, i); }
 double for_setexp8_v(double x, int32_t i) { return set_exponent(x, i); }
 Quad for_setexp16_v(Quad x, int32_t i) { return set_exponent(x, i); }
-void for_setexp16_a(Quad* result, const Quad* x, const int32_t* i) { put(result, set_exponent(at(x), *i)); }
+void for_setexp16_a(Quad* result, const Quad* x, const int32_t* i) {
+  put(result, set_exponent(at(x), *i));
+}
 
 float for_spacing4_v(float x) { return spacing(x); }
 double for_spacing8_v(double x) { return spacing(x); }

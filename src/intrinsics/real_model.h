@@ -23,7 +23,8 @@ for_fp_class fp_class(T x) {
 template <typename T>
 inline constexpr int model_bias = RealBits<T>::bias - 1;
 
-// How far a denormal's leading one is below the place of the hidden bit; 0 for other nonzero values.
+// How far a denormal's leading one is below the place of the hidden bit; 0 for other nonzero
+// values.
 template <typename T>
 int denormal_shift(RealBits<T> bits) {
   return bits.exponent() != 0 ? 0 : bits.fraction_width + 1 - int(std::bit_width(bits.fraction()));

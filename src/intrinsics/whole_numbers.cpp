@@ -20,7 +20,8 @@ Int to_integer(double x) {
   if (std::fabs(x) >= -double(lowest)) return lowest;
   const auto whole = int64_t(x);
   // The one result that can still be too large is HUGE + 1, which narrows to `lowest`.
-  return Int(direction == Toward::ceiling ? whole + (x > double(whole)) : whole - (x < double(whole)));
+  return Int(direction == Toward::ceiling ? whole + (x > double(whole))
+                                          : whole - (x < double(whole)));
 }
 
 // AINT whose zero is +0. Clearing bits raises no exception.

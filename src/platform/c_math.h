@@ -15,25 +15,32 @@ using Quad = for_real16;
 
 namespace tavrun::math {
 
-#define OF_REAL(name)                                               \
-  inline float name(float x) { return ::name##f(x); }               \
-  inline double name(double x) { return ::name(x); }                \
-  inline long double name(long double x) { return ::name##l(x); }   \
+#define OF_REAL(name)                                             \
+  inline float name(float x) { return ::name##f(x); }             \
+  inline double name(double x) { return ::name(x); }              \
+  inline long double name(long double x) { return ::name##l(x); } \
   Quad name(Quad x) noexcept __asm__(#name "f128")
 
-#define OF_TWO_REALS(name)                                          \
-  inline float name(float x, float y) { return ::name##f(x, y); }   \
-  inline double name(double x, double y) { return ::name(x, y); }   \
+// For functions that the compiler must not expand in line: its rint is right only when rounding to
+// nearest, and its trunc raises inexact.
+#define OF_REAL_BY_CALL(name)                      \
+  float name(float x) noexcept __asm__(#name "f"); \
+  double name(double x) noexcept __asm__(#name);   \
+  Quad name(Quad x) noexcept __asm__(#name "f128")
+
+#define OF_TWO_REALS(name)                                        \
+  inline float name(float x, float y) { return ::name##f(x, y); } \
+  inline double name(double x, double y) { return ::name(x, y); } \
   Quad name(Quad x, Quad y) noexcept __asm__(#name "f128")
 
-#define OF_ORDER_AND_REAL(name)                                     \
-  inline float name(int n, float x) { return ::name##f(n, x); }     \
-  inline double name(int n, double x) { return ::name(n, x); }      \
+#define OF_ORDER_AND_REAL(name)                                 \
+  inline float name(int n, float x) { return ::name##f(n, x); } \
+  inline double name(int n, double x) { return ::name(n, x); }  \
   Quad name(int n, Quad x) noexcept __asm__(#name "f128")
 
-#define OF_COMPLEX(name)                                                \
-  for_complex8 name(for_complex8 z) noexcept __asm__("c" #name "f");    \
-  for_complex16 name(for_complex16 z) noexcept __asm__("c" #name);      \
+#define OF_COMPLEX(name)                                             \
+  for_complex8 name(for_complex8 z) noexcept __asm__("c" #name "f"); \
+  for_complex16 name(for_complex16 z) noexcept __asm__("c" #name);   \
   for_complex32 name(for_complex32 z) noexcept __asm__("c" #name "f128")
 
 OF_REAL(sin);
@@ -64,9 +71,9 @@ OF_REAL(y0);
 OF_REAL(y1);
 OF_REAL(ceil);
 OF_REAL(floor);
-OF_REAL(trunc);
 OF_REAL(round);
-OF_REAL(rint);
+OF_REAL_BY_CALL(rint);
+OF_REAL_BY_CALL(trunc);
 
 OF_TWO_REALS(atan2);
 OF_TWO_REALS(pow);
@@ -89,6 +96,7 @@ OF_COMPLEX(log10);
 OF_COMPLEX(sqrt);
 
 #undef OF_REAL
+#undef OF_REAL_BY_CALL
 #undef OF_TWO_REALS
 #undef OF_ORDER_AND_REAL
 #undef OF_COMPLEX

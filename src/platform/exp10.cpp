@@ -11,7 +11,7 @@ template <typename T>
 constexpr T ln10 = T(2.30258509299404568401799145468436420760110Q);
 constexpr Quad ln10_beyond_quad = 3.05732563478494634359116740917608239e-35Q;
 template <typename T>
-constexpr T ln10_rest = T((ln10<Quad> - ln10<T>) + ln10_beyond_quad);
+constexpr T ln10_rest = T((ln10<Quad> - ln10<T>)+ln10_beyond_quad);
 
 // Multiplying by ln 10 and calling exp would magnify the product's rounding error by its size. So
 // the magnitude comes from the real function, and the angle is carried in two parts.

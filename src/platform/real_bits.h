@@ -32,7 +32,9 @@ struct RealBits {
     return std::bit_cast<T>((is_negative ? sign_bit : 0) | Word(biased_exponent) << fraction_width |
                             fraction_field);
   }
-  static constexpr T infinity(bool is_negative) { return compose(is_negative, special_exponent, 0); }
+  static constexpr T infinity(bool is_negative) {
+    return compose(is_negative, special_exponent, 0);
+  }
 
   constexpr explicit RealBits(T x) : word(std::bit_cast<Word>(x)) {}
 

@@ -1,0 +1,1 @@
+target_link_libraries(intrinsics_tests PRIVATE mpfr)
