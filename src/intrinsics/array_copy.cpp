@@ -1,7 +1,6 @@
 // Copy-in and copy-out of array arguments.
 #include "tavrun/array_copy.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "core/diagnostics.h"
@@ -35,8 +34,7 @@ int32_t for_contig_array(const for_array_descriptor* desc) { return is_contiguou
 void* for_array_copy_in(const for_array_descriptor* desc) {
   if (is_contiguous(*desc)) return desc->base;
   require_copyable_rank(*desc);
-  // The copy of an empty array needs an address too.
-  void* copy = std::malloc(std::max<size_t>(packed_size(*desc), 1));
+  void* copy = allocate_packed(*desc);
   if (!copy) issue_severe(msg::no_memory_for_array_temporary);
   array_copy_in(copy, *desc);
   return copy;

@@ -1,8 +1,9 @@
 // The walk over the elements of a described array, and the copies to and from packed storage.
 #pragma once
 
-#include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 
 #include "tavrun/array_descriptor.h"
@@ -24,6 +25,11 @@ inline size_t element_count(const for_array_descriptor& array) {
 
 inline size_t packed_size(const for_array_descriptor& array) {
   return element_count(array) * array.element_length;
+}
+
+// Room from malloc for a packed copy. Null only for lack of memory: an empty array has an address.
+inline void* allocate_packed(const for_array_descriptor& array) {
+  return std::malloc(std::max<size_t>(packed_size(array), 1));
 }
 
 // Elements that are consecutive in array element order and evenly spaced in memory.

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
-#include <limits>
 #include <type_traits>
 
 #include "tavrun/bits.h"
@@ -11,7 +11,7 @@
 namespace tavrun {
 
 template <typename T>
-constexpr int64_t width = std::numeric_limits<std::make_unsigned_t<T>>::digits;
+constexpr int64_t width = sizeof(T) * CHAR_BIT;
 
 // Widened with zeros, so that shifts are logical and arithmetic wraps.
 template <typename T>

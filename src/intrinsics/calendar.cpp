@@ -8,6 +8,7 @@
 #include <ctime>
 #include <limits>
 
+#include "core/bytes.h"
 #include "core/diagnostics.h"
 #include "intrinsics/character_value.h"
 #include "tavrun/date_time.h"
@@ -83,7 +84,7 @@ void assign_values(void* values, const tm& local, int offset, int milliseconds) 
 template <typename Integer>
 void idate(Integer* month, Integer* day, Integer* year) {
   const tm local = local_time_now();
-  *month = Integer(local.tm_mon + 1);
+  *month = Integer(local.tm_mon) + 1;
   *day = Integer(local.tm_mday);
   *year = Integer(local.tm_year % 100);
 }

@@ -1,13 +1,12 @@
 // Character arguments as compiled code passes them, and fast ways past their blanks.
 #pragma once
 
-#include <emmintrin.h>
-
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
-#include "core/bytes.h"
 #include "core/text.h"
+#include "intrinsics/byte_lanes.h"
 
 namespace tavrun {
 
@@ -19,40 +18,34 @@ constexpr std::string_view character_value(const char* address, int64_t length) 
 }
 
 // Character variables are often mostly padding, so blanks are skipped a block at a time.
-inline constexpr size_t small_blank_block = sizeof(__m128i);
-inline constexpr size_t large_blank_block = 8 * small_blank_block;
+inline constexpr size_t blank_block = 8 * byte_lanes;
 
-template <size_t size>
-bool is_blank_block(const char* block) {
-  const __m128i blanks = _mm_set1_epi8(' ');
-  __m128i same = _mm_set1_epi8(-1);
+inline bool is_blank_block(const char* block) {
+  __m128i blank = lanes_equal(block, ' ');
 #pragma GCC unroll 8
-  for (size_t at = 0; at < size; at += sizeof(__m128i)) {
-    same &= _mm_cmpeq_epi8(load<__m128i>(block + at), blanks);
-  }
-  return _mm_movemask_epi8(same) == UINT16_MAX;
-}
-
-template <size_t size>
-std::string_view without_leading_blank_blocks(std::string_view text) {
-  while (text.size() >= size && is_blank_block<size>(text.begin())) text.remove_prefix(size);
-  return text;
-}
-
-template <size_t size>
-std::string_view without_trailing_blank_blocks(std::string_view text) {
-  while (text.size() >= size && is_blank_block<size>(text.end() - size)) text.remove_suffix(size);
-  return text;
+  for (size_t at = byte_lanes; at < blank_block; at += byte_lanes)
+    blank &= lanes_equal(block + at, ' ');
+  return lane_bits(blank) == UINT16_MAX;
 }
 
 inline std::string_view trim_left(std::string_view text) {
-  text = without_leading_blank_blocks<large_blank_block>(text);
-  return without_leading_blanks(without_leading_blank_blocks<small_blank_block>(text));
+  while (text.size() >= blank_block && is_blank_block(text.begin()))
+    text.remove_prefix(blank_block);
+  for (; text.size() >= byte_lanes; text.remove_prefix(byte_lanes)) {
+    const uint16_t blanks = lane_bits(lanes_equal(text.begin(), ' '));
+    if (blanks != UINT16_MAX) return {text.begin() + std::countr_one(blanks), text.end()};
+  }
+  return without_leading_blanks(text);
 }
 
 inline std::string_view trim_right(std::string_view text) {
-  text = without_trailing_blank_blocks<large_blank_block>(text);
-  return without_trailing_blanks(without_trailing_blank_blocks<small_blank_block>(text));
+  while (text.size() >= blank_block && is_blank_block(text.end() - blank_block))
+    text.remove_suffix(blank_block);
+  for (; text.size() >= byte_lanes; text.remove_suffix(byte_lanes)) {
+    const uint16_t blanks = lane_bits(lanes_equal(text.end() - byte_lanes, ' '));
+    if (blanks != UINT16_MAX) return {text.begin(), text.end() - std::countl_one(blanks)};
+  }
+  return without_trailing_blanks(text);
 }
 
 }  // namespace tavrun

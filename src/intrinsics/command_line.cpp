@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/bytes.h"
 #include "core/heap.h"
 #include "intrinsics/character_value.h"
 #include "tavrun/program.h"

@@ -57,6 +57,7 @@ using namespace tavrun;
 
 void for_finalize(for_final_info* info, void* object) {
   const bool is_descriptor = info->flags & FOR_FINAL_OBJECT_IS_DESCRIPTOR;
+  // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): only a scalar's address may be null.
   for_array_descriptor& shape = is_descriptor ? *static_cast<for_array_descriptor*>(object) : *info;
   void* address = is_descriptor ? shape.base : object;
   if (!(shape.flags & FOR_ARRAY_DEFINED) || (shape.rank == 0 && !address)) return;

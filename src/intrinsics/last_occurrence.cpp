@@ -6,8 +6,10 @@
 #include "intrinsics/last_occurrence.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 #include <functional>
+
+#include "intrinsics/byte_lanes.h"
 
 namespace tavrun {
 namespace {
@@ -17,12 +19,6 @@ struct Reversed {
 
   size_t size() const { return text.size(); }
   char operator[](size_t index) const { return text[text.size() - 1 - index]; }
-
-  // The first index from `from` on that holds `c`; size() when there is none.
-  size_t find(char c, size_t from) const {
-    const void* found = memrchr(text.data(), c, size() - from);
-    return found ? text.end() - 1 - static_cast<const char*>(found) : size();
-  }
 };
 
 struct Suffix {
@@ -63,30 +59,45 @@ Cut critical_cut(Reversed pattern) {
   return {at, period};
 }
 
+// The last offset up to `offset` at which the text has the pattern's first and last characters;
+// negative when there is none. In ordinary text this passes over nearly every offset.
+ptrdiff_t last_candidate(std::string_view text, std::string_view pattern, ptrdiff_t offset) {
+  constexpr ptrdiff_t step = byte_lanes;
+  const char* firsts = text.data();
+  const char* lasts = firsts + pattern.size() - 1;
+  for (; offset >= step - 1; offset -= step) {
+    const ptrdiff_t low = offset - (step - 1);
+    const uint16_t both = lane_bits(lanes_equal(firsts + low, pattern.front()) &
+                                    lanes_equal(lasts + low, pattern.back()));
+    if (both != 0) return offset - std::countl_zero(both);
+  }
+  while (offset >= 0 && (firsts[offset] != pattern.front() || lasts[offset] != pattern.back()))
+    --offset;
+  return offset;
+}
+
+// How far to move on from a window of the text that is as long as the pattern; 0 when they match.
+size_t shift_after(Reversed window, Reversed pattern, Cut cut) {
+  for (size_t i = cut.at; i < pattern.size(); ++i) {
+    if (window[i] != pattern[i]) return i - cut.at + 1;
+  }
+  for (size_t i = 0; i < cut.at; ++i) {
+    if (window[i] != pattern[i]) return cut.shift;
+  }
+  return 0;
+}
+
 }  // namespace
 
 size_t last_occurrence(std::string_view text, std::string_view pattern) {
   if (pattern.empty()) return text.size();
   if (pattern.size() > text.size()) return std::string_view::npos;
-  const Reversed haystack = {text};
-  const Reversed needle = {pattern};
-  const Cut cut = critical_cut(needle);
-  const size_t last_alignment = text.size() - pattern.size();
-
-  for (size_t alignment = 0; alignment <= last_alignment;) {
-    const auto matches = [&](size_t i) { return needle[i] == haystack[alignment + i]; };
-    size_t i = cut.at;
-    while (i < needle.size() && matches(i)) ++i;
-    if (i == cut.at) {
-      alignment = haystack.find(needle[i], alignment + i) - i;
-    } else if (i < needle.size()) {
-      alignment += i - cut.at + 1;
-    } else {
-      i = cut.at;
-      while (i > 0 && matches(i - 1)) --i;
-      if (i == 0) return last_alignment - alignment;
-      alignment += cut.shift;
-    }
+  const Cut cut = critical_cut({pattern});
+  ptrdiff_t offset = std::ssize(text) - std::ssize(pattern);
+  while ((offset = last_candidate(text, pattern, offset)) >= 0) {
+    const size_t shift = shift_after({{&text[offset], pattern.size()}}, {pattern}, cut);
+    if (shift == 0) return offset;
+    offset -= ptrdiff_t(shift);
   }
   return std::string_view::npos;
 }

@@ -22,7 +22,7 @@ void _f90_dope_vector_init(for_array_descriptor* priv, const for_array_descripto
 
 void* _f90_alloc_private(for_array_descriptor* priv, const for_array_descriptor* shared) {
   _f90_dope_vector_init(priv, shared);
-  priv->base = std::malloc(priv->reserved);
+  priv->base = allocate_packed(*shared);
   priv->reserved = shared->reserved;
   return priv->base;
 }

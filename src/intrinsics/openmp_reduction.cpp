@@ -29,9 +29,7 @@ struct PlainComplex {
 };
 
 template <typename T>
-constexpr bool is_ordered = requires(T x) {
-  x < x;
-};
+constexpr bool is_ordered = std::totally_ordered<T>;
 
 template <typename T>
 constexpr T highest = std::numeric_limits<T>::max();

@@ -9,6 +9,11 @@
 #include "support/child.h"
 #include "tavrun/openmp_arrays.h"
 
+// Lets malloc fail under the address sanitizer as it does without.
+extern "C" [[gnu::weak]] const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
+
 namespace {
 
 using support::ArrayDescriptor;

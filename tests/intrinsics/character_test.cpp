@@ -178,6 +178,16 @@ TEST(CharacterSearch, BackwardIndexFindsPatternsThatRepeatThemselves) {
   }
 }
 
+TEST(CharacterSearch, BackwardIndexFindsAMatchAtAnyOffsetAmongNearMisses) {
+  for (size_t offset = 0; offset < 70; ++offset) {
+    std::string text;
+    while (text.size() < 72) text += "s-b  sxxb";
+    const Value value = text.replace(offset, 3, "sub");
+    EXPECT_EQ(for_index_back(value.at(), value.length, "sub", 3), position(offset));
+    EXPECT_EQ(for_index_back(value.at(), value.length, "sob", 3), 0);
+  }
+}
+
 // A search that compares the pattern afresh at each place would take hours.
 TEST(CharacterSearch, BackwardIndexIsLinearAndNeedsNoMemory) {
   const std::string run(1 << 20, 'a');
