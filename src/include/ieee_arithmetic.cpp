@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 #include "core/fp_registers.h"
 #include "intrinsics/arguments.h"
@@ -123,8 +124,9 @@ SELECTED_REAL_KIND(k84, int64_t, int32_t)
 SELECTED_REAL_KIND(k88, int64_t, int64_t)
 
 #define UNDERFLOW_MODE(kind, Logical)                                                     \
-  void ieee_arithmetic_mp_for_ieee_get_underflow_mode_##kind##_(Logical* gradual) {       \
-    *gradual = logical(underflow_is_gradual());                                           \
+  void ieee_arithmetic_mp_for_ieee_get_underflow_mode_##kind##_(                          \
+      std::add_pointer_t<Logical> gradual) {                                              \
+    *gradual = Logical(logical(underflow_is_gradual()));                                  \
   }                                                                                       \
   void ieee_arithmetic_mp_for_ieee_set_underflow_mode_##kind##_(const Logical* gradual) { \
     set_underflow_mode(is_true(*gradual));                                                \

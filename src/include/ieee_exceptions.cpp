@@ -1,4 +1,6 @@
 // The module IEEE_EXCEPTIONS: its constants, and its procedures for LOGICAL(2) and LOGICAL(8).
+#include <type_traits>
+
 #include "intrinsics/arguments.h"
 #include "tavrun/ieee_modules.h"
 
@@ -17,16 +19,17 @@ const int32_t ieee_exceptions_mp_ieee_all_[] = {FOR_IEEE_OVERFLOW, FOR_IEEE_DIVI
                                                 FOR_IEEE_INVALID, FOR_IEEE_UNDERFLOW,
                                                 FOR_IEEE_INEXACT};
 
-#define GET_AND_SET(what, kind, Logical)                                                         \
-  void ieee_exceptions_mp_for_ieee_get_##what##_##kind##_(const int32_t* flag, Logical* value) { \
-    int32_t default_kind;                                                                        \
-    __for_ieee_get_##what##_(flag, &default_kind);                                               \
-    *value = Logical(default_kind);                                                              \
-  }                                                                                              \
-  void ieee_exceptions_mp_for_ieee_set_##what##_##kind##_(const int32_t* flag,                   \
-                                                          const Logical* value) {                \
-    const auto default_kind = int32_t(*value);                                                   \
-    __for_ieee_set_##what##_(flag, &default_kind);                                               \
+#define GET_AND_SET(what, kind, Logical)                                                       \
+  void ieee_exceptions_mp_for_ieee_get_##what##_##kind##_(const int32_t* flag,                 \
+                                                          std::add_pointer_t<Logical> value) { \
+    int32_t default_kind;                                                                      \
+    __for_ieee_get_##what##_(flag, &default_kind);                                             \
+    *value = Logical(default_kind);                                                            \
+  }                                                                                            \
+  void ieee_exceptions_mp_for_ieee_set_##what##_##kind##_(const int32_t* flag,                 \
+                                                          const Logical* value) {              \
+    const auto default_kind = int32_t(*value);                                                 \
+    __for_ieee_set_##what##_(flag, &default_kind);                                             \
   }
 
 GET_AND_SET(flag, k2, int16_t)

@@ -20,7 +20,7 @@ void put(T* result, std::type_identity_t<T> value) {
   store(result, value);
 }
 
-constexpr int8_t logical(bool condition) { return condition ? -1 : 0; }
+constexpr int32_t logical(bool condition) { return condition ? -1 : 0; }
 constexpr bool is_true(int64_t logical_value) { return (logical_value & 1) != 0; }
 
 }  // namespace tavrun

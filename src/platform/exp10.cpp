@@ -11,7 +11,7 @@ template <typename T>
 constexpr T ln10 = T(2.30258509299404568401799145468436420760110Q);
 constexpr Quad ln10_beyond_quad = 3.05732563478494634359116740917608239e-35Q;
 template <typename T>
-constexpr T ln10_rest = T((ln10<Quad> - ln10<T>)+ln10_beyond_quad);
+constexpr T ln10_rest = T(ln10<Quad> - ln10<T> + ln10_beyond_quad);
 
 // Multiplying by ln 10 and calling exp would magnify the product's rounding error by its size. So
 // the magnitude comes from the real function, and the angle is carried in two parts.
@@ -24,7 +24,7 @@ Complex complex_exp10(T x, T y) {
   const T angle_rest = fma(y, ln10<T>, -angle) + y * ln10_rest<T>;
   const Complex direction = exp(Complex{0, angle}) * exp(Complex{0, angle_rest});
   // A magnitude that overflows may still have parts that do not, so a large one goes in by halves.
-  constexpr int surely_finite_exponent = RealBits<T>::bias * 3 / 10;
+  constexpr int surely_finite_exponent = RealBits<T>::bias * 3 / 10;  // log10(2) > 0.3
   if (x <= surely_finite_exponent) return direction * exp10(x);
   const T root = exp10(x / 2);
   return direction * root * root;
