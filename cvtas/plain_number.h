@@ -1,0 +1,99 @@
+// A quick scan of the numbers that programs write: blanks, a sign, up to 19 significant digits with
+// or without a point, and an exponent with its letter. Whatever it declines goes to scan_number(),
+// which would read these the same way.
+#pragma once
+
+#include "cvtas/digit_text.h"
+#include "cvtas/scanner.h"
+
+namespace tavrun::cvtas {
+
+struct PlainNumber {
+  uint64_t significand = 0;
+  int64_t exponent = 0;
+  bool negative = false;
+};
+
+inline const char* skip_blanks(const char* next, const char* end) {
+  for (; end - next >= group_digits; next += group_digits) {
+    const uint64_t differences = load_group(next) ^ in_every_byte(' ');
+    if (differences) return next + std::countr_zero(differences) / 8;
+  }
+  while (next < end && *next == ' ') ++next;
+  return next;
+}
+
+// Takes an optional sign without a branch on it, as signs follow no pattern. Tells if it is '-'.
+inline bool take_sign(const char*& next) {
+  const char sign = *next;
+  next += (sign == '-') | (sign == '+');
+  return sign == '-';
+}
+
+// Appends a run of digits to `value`, modulo 2^64, and returns how many there were.
+inline int64_t take_digits(const char*& next, const char* end, uint64_t& value) {
+  const char* const first = next;
+  for (; next < end && is_digit(*next); ++next) value = value * 10 + (*next - '0');
+  return next - first;
+}
+
+// The same for a run that is likely to be long.
+inline int64_t take_many_digits(const char*& next, const char* end, uint64_t& value) {
+  const char* const first = next;
+  for (; end - next >= group_digits && all_digits(load_group(next)); next += group_digits) {
+    value = value * group_base + group_value(load_group(next));
+  }
+  take_digits(next, end, value);
+  return next - first;
+}
+
+inline int64_t count_leading_zeros(const char* next, const char* end, char point) {
+  int64_t zeros = 0;
+  for (; next < end && (*next == '0' || *next == point); ++next) zeros += *next == '0';
+  return zeros;
+}
+
+inline bool scan_plain_significand(const char*& next, const NumberText& text, PlainNumber& number) {
+  const char* const first = next;
+  int64_t digits = take_digits(next, text.end, number.significand);
+  number.exponent = -int64_t(text.implied_digits);
+  if (next < text.end && *next == text.point) {
+    number.exponent = -take_many_digits(++next, text.end, number.significand);
+    digits -= number.exponent;
+  }
+  if (digits <= word_digits) return digits > 0;
+  return digits - count_leading_zeros(first, next, text.point) <= word_digits;
+}
+
+inline bool scan_plain_exponent(const char*& next, const NumberText& text, PlainNumber& number) {
+  constexpr int max_digits = 4;
+  constexpr char case_bit = 'a' - 'A';
+  if (text.end - next < 2 || ((*next | case_bit) != 'e' && (*next | case_bit) != 'd')) {
+    number.exponent -= text.scale_factor;
+    return true;
+  }
+  const bool negative = take_sign(++next);
+  uint64_t written = 0;
+  const int64_t digits = take_digits(next, text.end, written);
+  if (digits == 0 || digits > max_digits) return false;
+  number.exponent += (1 - 2 * negative) * int64_t(written);
+  return true;
+}
+
+// True when the whole text is such a number.
+inline bool scan_plain_number(const NumberText& text, PlainNumber& number) {
+  constexpr cvt_options unusual = CVT_OPT_COMMAS_IGNORED | CVT_OPT_POINTS_IGNORED |
+                                  CVT_OPT_SCALE_WITH_EXPONENT | CVT_OPT_E_ONLY | CVT_OPT_POINT_ARG |
+                                  CVT_OPT_REQUIRE_NONZERO;
+  if (text.flags & unusual) return false;
+  const char* next = text.begin;
+  if (text.flags & CVT_OPT_SKIP_LEADING_SPACE) next = skip_blanks(next, text.end);
+  if (next == text.end) return false;
+  number.negative = take_sign(next);
+  if (!scan_plain_significand(next, text, number)) return false;
+  if (!scan_plain_exponent(next, text, number)) return false;
+  if (next == text.end) return true;
+  return (text.flags & CVT_OPT_BLANKS_IGNORED) && skip_blanks(next, text.end) == text.end;
+}
+
+}  // namespace tavrun::cvtas

@@ -1,0 +1,174 @@
+// F, E, D, EN, ES and G editing of an IEEE value: which form it takes and where it is rounded.
+#include "convert/real_field.h"
+
+namespace tavrun {
+namespace {
+
+using namespace cvtas;
+
+struct Descriptor {
+  int k;
+  int d;
+  int e;
+};
+
+template <typename Word>
+int write_fixed(const RealField& field, const Unpacked<Word>& value, FixedShape shape) {
+  if (shape.places < 0 || shape.columns <= 0) return field.overflow();
+  if (!value.is_finite()) return put_special(field, value.kind, value.negative);
+  Decimal digits;
+  if (!value.counts_as_zero(field.flags)) {
+    const int exponent = decimal_exponent(value.magnitude);
+    digits =
+        round_to_digits(value, exponent, exponent + shape.places, output_rounding(field.flags));
+  }
+  return put_fixed(field, value.negative, digits, shape);
+}
+
+// The 1 to 3 digits that EN editing puts before the point.
+int engineering_digits(int exponent) {
+  const int remainder = exponent % 3;
+  return remainder > 0 ? remainder : remainder + 3;
+}
+
+template <typename Word>
+int write_exponential(const RealField& field, const Unpacked<Word>& value, Descriptor edit) {
+  const bool engineering = field.has(CVT_OPT_EN);
+  const int64_t k = engineering || field.has(CVT_OPT_ES) ? 1 : edit.k;
+  if (k <= -edit.d) return field.overflow();
+  if (!value.is_finite()) return put_special(field, value.kind, value.negative);
+
+  Decimal digits;
+  MantissaShape shape = {engineering ? 1 : 0, edit.d};
+  if (!value.counts_as_zero(field.flags)) {
+    const int exponent = decimal_exponent(value.magnitude);
+    shape.before = engineering ? engineering_digits(exponent) : k;
+    if (k > 0) shape.after -= k - 1;
+    digits =
+        round_to_digits(value, exponent, shape.before + shape.after, output_rounding(field.flags));
+    if (engineering) shape.before = engineering_digits(digits.exponent);  // after any carry
+  }
+  return put_exponential(field, value.negative, digits, shape, edit.e);
+}
+
+// A scale factor under F editing is that many multiplications or divisions by ten, each rounded to
+// nearest in the value's own format.
+template <typename Format>
+[[gnu::noinline]] auto apply_scale_factor(Unpacked<typename Format::Word> value, int k) {
+  const bool negative = value.negative;
+  const int step = k > 0 ? 1 : -1;
+  for (; k != 0 && value.is_finite() && value.kind != CVTAS_CLASS_ZERO; k -= step) {
+    value = unpack<Format>(
+        scale_and_pack<Format>(value.magnitude, step, false, negative, Rounding::nearest_even));
+  }
+  value.negative = negative;
+  return value;
+}
+
+// G editing first looks at a value with this many places, or with d + 2 when d is more.
+template <typename Format>
+constexpr int survey_places = std::is_same_v<Format, Single>   ? 9
+                              : std::is_same_v<Format, Double> ? 17
+                                                               : 35;
+
+// Whether rounding half up after `d` digits carries out of the first.
+bool would_carry(const Decimal& digits, int d) {
+  if (digits.count <= d) return false;
+  char text[max_significant_digits];
+  digits.write(text, digits.count);
+  return std::all_of(text, text + d, [](char c) { return c == '9'; }) && text[d] >= '5';
+}
+
+template <typename Format>
+[[gnu::noinline]] int surveyed_exponent(RealField field, Unpacked<typename Format::Word> value,
+                                        int exponent, int d) {
+  const int64_t places = d > survey_places<Format> ? int64_t(d) + 2 : survey_places<Format>;
+  const int64_t count = std::min<int64_t>(exponent + places, field.width);
+  const Decimal digits = round_to_digits(value, exponent, count, output_rounding(field.flags));
+  return digits.exponent + would_carry(digits, d);
+}
+
+constexpr int use_exponential = -1;
+
+// The digits before the point when the standard G rule chooses F form, which it does from 0.1 up to
+// 10^d, judged after rounding to d digits; use_exponential otherwise.
+template <typename Format>
+int general_integer_digits(const RealField& field, const Unpacked<typename Format::Word>& value,
+                           int d) {
+  int exponent = decimal_exponent(value.magnitude);
+  if (exponent < -1 || exponent > d) return use_exponential;
+  // Kept to two digits or more, only a value that starts with 99 can round up to a power of ten.
+  if (d < 2 || scale(value.magnitude, 2 - exponent).floor == 99) {
+    exponent = surveyed_exponent<Format>(field, value, exponent, d);
+  }
+  return exponent <= d ? exponent : use_exponential;
+}
+
+// Whether G editing writes the value in F form; if so, `shape` is changed to that form's. The
+// standard rule leaves blank the columns that an exponent would take.
+template <typename Format>
+bool general_is_fixed(const RealField& field, const Unpacked<typename Format::Word>& value,
+                      Descriptor edit, FixedShape& shape) {
+  constexpr int default_exponent_columns = 4;
+  constexpr int alternative_max_digits = 7;
+  const bool alternative = field.extended & CVT_EXT_ALT_FORM;
+  int integer_digits = 1;
+  if (value.kind == CVTAS_CLASS_ZERO) {
+    if (!field.has(CVT_OPT_G_ZERO_FFORM | CVT_OPT_G_ZERO_FFORM_LIS)) return false;
+    if (alternative) return true;
+  } else if (!value.is_finite()) {
+    return false;
+  } else if (alternative && !field.has(CVT_OPT_G_ZERO_FFORM)) {
+    const int exponent = decimal_exponent(value.magnitude);
+    return exponent >= 1 && exponent <= alternative_max_digits;
+  } else {
+    integer_digits = general_integer_digits<Format>(field, value, edit.d);
+    if (integer_digits == use_exponential) return false;
+  }
+  shape.columns -= edit.e > 0 ? int64_t(edit.e) + 2 : default_exponent_columns;
+  shape.places -= integer_digits;
+  return true;
+}
+
+template <typename Format>
+[[gnu::flatten]] int write_real(const void* address, int w, int k, int d, int w2, int e,
+                                cvt_options flags, char* dst, cvt_extended_options ext) {
+  if (w <= 0) return CVT_TEXT_FIELD_OVERFLOW;
+  const RealField field = {dst, w, flags, ext.val};
+  if (d < 0) return field.overflow();
+  const Descriptor edit = {k, d, std::max(e, 0)};
+
+  typename Format::Bits bits;
+  std::memcpy(&bits, address, sizeof bits);
+  auto value = unpack<Format>(bits);
+
+  FixedShape shape = {w, d, w2};
+  bool fixed = false;
+  if (!field.has(CVT_OPT_EN | CVT_OPT_ES | CVT_OPT_F_FORM | CVT_OPT_E_FORM)) {
+    fixed = general_is_fixed<Format>(field, value, edit, shape);
+  } else if (field.has(CVT_OPT_F_FORM) && !field.has(CVT_OPT_EN | CVT_OPT_ES)) {
+    fixed = true;
+    if (k != 0) value = apply_scale_factor<Format>(value, k);
+  }
+  return fixed ? write_fixed(field, value, shape) : write_exponential(field, value, edit);
+}
+
+constexpr cvt_extended_options no_extended_options = {CVT_EXT_KIND, 0};
+
+}  // namespace
+}  // namespace tavrun
+
+using namespace tavrun;
+
+#define DEFINE_WRITERS(name, Value, Format)                                                        \
+  int name##_ex(const Value* value, int w, int k, int d, int w2, int e, cvt_options flags,         \
+                char* dst, cvt_extended_options ext) {                                             \
+    return write_real<Format>(value, w, k, d, w2, e, flags, dst, ext);                             \
+  }                                                                                                \
+  int name(const Value* value, int w, int k, int d, int w2, int e, cvt_options flags, char* dst) { \
+    return name##_ex(value, w, k, d, w2, e, flags, dst, no_extended_options);                      \
+  }
+
+DEFINE_WRITERS(cvt_ieee_s_to_text, float, Single)
+DEFINE_WRITERS(cvt_ieee_t_to_text, double, Double)
+DEFINE_WRITERS(cvt_ieee_x_to_text, void, Quad)

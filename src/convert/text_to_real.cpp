@@ -1,0 +1,42 @@
+// Reads the field of a real edit descriptor, or a list-directed value, into an IEEE variable.
+#include "cvtas/reader.h"
+#include "tavrun/convert_real.h"
+
+namespace tavrun {
+namespace {
+
+using namespace cvtas;
+
+constexpr cvt_options field_options = CVT_OPT_SKIP_LEADING_SPACE | CVT_OPT_BLANKS_ZERO |
+                                      CVT_OPT_SPECIAL_WORDS | CVT_OPT_REPORT_OVERFLOW |
+                                      CVT_OPT_REPORT_SYNTAX;
+
+template <typename Format>
+[[gnu::flatten]] int read_field(const char* text, int len, int k, int d, cvt_options flags,
+                                void* out, cvt_extended_options ext) {
+  flags |= field_options | (ext.val & CVT_EXT_DECIMAL_COMMA ? CVT_OPT_DECIMAL_COMMA : 0);
+  Reading<Format> reading = {0, len == 0 ? CVT_TEXT_OK : CVT_TEXT_BAD_LENGTH, text};
+  if (len > 0) reading = read_number<Format>({text, text + len, flags, decimal_point(flags), d, k});
+  std::memcpy(out, &reading.bits, sizeof reading.bits);
+  return reading.status == CVT_TEXT_OK ? CVT_TEXT_OK : CVT_TEXT_INVALID;
+}
+
+}  // namespace
+}  // namespace tavrun
+
+using namespace tavrun;
+
+int cvt_text_to_ieee_s_ex(const char* text, int len, int k, int d, cvt_options flags, float* out,
+                          cvt_extended_options ext) {
+  return read_field<Single>(text, len, k, d, flags, out, ext);
+}
+
+int cvt_text_to_ieee_t_ex(const char* text, int len, int k, int d, cvt_options flags, double* out,
+                          cvt_extended_options ext) {
+  return read_field<Double>(text, len, k, d, flags, out, ext);
+}
+
+int cvt_text_to_ieee_x_ex(const char* text, int len, int k, int d, cvt_options flags, void* out,
+                          cvt_extended_options ext) {
+  return read_field<Quad>(text, len, k, d, flags, out, ext);
+}
