@@ -1,0 +1,1 @@
+target_link_libraries(cvtas_tests PRIVATE mpfr)
