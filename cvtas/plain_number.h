@@ -15,8 +15,8 @@ struct PlainNumber {
 };
 
 inline const char* skip_blanks(const char* next, const char* end) {
-  for (; end - next >= group_digits; next += group_digits) {
-    const uint64_t differences = load_group(next) ^ in_every_byte(' ');
+  for (; end - next >= text_word_size; next += text_word_size) {
+    const TextWord differences = load_text(next) ^ repeated(' ');
     if (differences) return next + std::countr_zero(differences) / 8;
   }
   while (next < end && *next == ' ') ++next;
@@ -40,8 +40,8 @@ inline int64_t take_digits(const char*& next, const char* end, uint64_t& value) 
 // The same for a run that is likely to be long.
 inline int64_t take_many_digits(const char*& next, const char* end, uint64_t& value) {
   const char* const first = next;
-  for (; end - next >= group_digits && all_digits(load_group(next)); next += group_digits) {
-    value = value * group_base + group_value(load_group(next));
+  for (; end - next >= text_word_size && all_digits(load_text(next)); next += text_word_size) {
+    value = value * word_base + value_of_digits(load_text(next));
   }
   take_digits(next, end, value);
   return next - first;

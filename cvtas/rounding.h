@@ -32,12 +32,12 @@ enum class Rounding : uint16_t {
   nearest_away = 0xAAAA,
 };
 
+inline constexpr Rounding rounding_of_mode[] = {
+    Rounding::nearest_even, Rounding::toward_zero, Rounding::down,         Rounding::down,
+    Rounding::up,           Rounding::up,          Rounding::nearest_away, Rounding::nearest_away};
+
 constexpr Rounding cvtas_round_mask(cvt_options flags) {
-  using enum Rounding;
-  constexpr Rounding by_mode[] = {nearest_even, toward_zero, down,         down,
-                                  up,           up,          nearest_away, nearest_away};
-  const unsigned mode = (flags & CVT_OPT_ROUND_MODE) >> CVT_OPT_ROUND_SHIFT;
-  return mode == 0 ? nearest_even : by_mode[mode];
+  return rounding_of_mode[(flags & CVT_OPT_ROUND_MODE) >> CVT_OPT_ROUND_SHIFT];
 }
 
 constexpr Rounding output_rounding(cvt_options flags) {

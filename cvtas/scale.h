@@ -15,7 +15,8 @@ namespace tavrun::cvtas {
 
 // The answer for a product that is known to lie very close to the integer `candidate`, which is not
 // zero. It takes a comparison of integers of up to 1.5 KB.
-Truncated<uint128> settle(Magnitude<uint128> magnitude, int tens, uint128 candidate);
+[[gnu::noinline]] Truncated<uint128> settle(Magnitude<uint128> magnitude, int tens,
+                                            uint128 candidate);
 
 constexpr Magnitude<uint128> widen(Magnitude<uint64_t> magnitude) {
   return {join_words(magnitude.significand, 0), magnitude.exponent};
@@ -28,7 +29,7 @@ template <typename Word>
 constexpr int max_scaled_bits = bits_in<Word> - 2;
 
 // For any power in the range of the coarse table.
-Truncated<uint128> scale(Magnitude<uint128> magnitude, int tens);
+[[gnu::noinline]] Truncated<uint128> scale(Magnitude<uint128> magnitude, int tens);
 
 // For a power of the fine table.
 inline Truncated<uint64_t> scale(Magnitude<uint64_t> magnitude, int tens) {

@@ -1,9 +1,8 @@
 // Scans every form of number that the readers accept, one character at a time.
 #include "cvtas/scanner.h"
 
+#include <algorithm>
 #include <string_view>
-
-#include "cvtas/digit_text.h"
 
 namespace tavrun::cvtas {
 namespace {

@@ -5,31 +5,22 @@
 #include <emmintrin.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "cvtas/digit_text.h"
+#include "cvtas/words.h"
+
 namespace tavrun {
 
-// Eight characters in a register, the first in the lowest byte.
-using TextWord = uint64_t;
-constexpr int text_word_size = sizeof(TextWord);
-constexpr uint64_t word_base = 100'000'000;
 constexpr int short_field_limit = sizeof(__m128i);
-
-constexpr TextWord repeated(uint8_t byte) { return ~TextWord{0} / 0xff * byte; }
 
 // The number of digits of `value`; zero has none.
 inline int decimal_length(uint64_t value) {
-  static constexpr auto powers_of_ten = [] {
-    std::array<uint64_t, 20> powers{1};
-    for (size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-    return powers;
-  }();
   // 1233 / 4096 is just under log10(2), so this is the length or one less.
   const int estimate = int(std::bit_width(value | 1)) * 1233 >> 12;
-  return estimate + (value >= powers_of_ten[estimate]);
+  return estimate + (value >= cvtas::word_powers_of_ten[estimate]);
 }
 
 // The sixteen digits of a value below 10^16, a byte of 0 to 9 for each. Every step splits all lanes

@@ -1,6 +1,10 @@
 // Lays out a rounded real in its field: sign, digits, point and exponent, written in place.
 #pragma once
 
+#include <cstdlib>
+#include <utility>
+
+#include "convert/field.h"
 #include "cvtas/decimal.h"
 #include "tavrun/convert_real.h"
 
@@ -15,10 +19,7 @@ struct RealField {
 
   bool has(cvt_options option) const { return flags & option; }
 
-  int overflow() const {
-    std::memset(text, '*', width);
-    return CVT_TEXT_FIELD_OVERFLOW;
-  }
+  int overflow() const { return overflow_field(text, width); }
 
   void clear() const { std::memset(text, ' ', width); }
 };
@@ -77,8 +78,8 @@ inline int put_fixed(const RealField& field, bool negative, const cvtas::Decimal
   if (shape.max_integer_digits > 0 && exponent > shape.max_integer_digits) return field.overflow();
   needed += exponent == 0 && needed < shape.columns;
 
-  field.clear();
   char* const end = field.text + (field.has(CVT_OPT_NO_LEAD_BLANK) ? needed : shape.columns);
+  field.clear();
   const bool optional_zero = !(field.extended & CVT_EXT_MIN_WIDTH) || shape.places == 0;
   put_mantissa(field, end, sign, digits, {exponent, shape.places, optional_zero});
   return CVT_TEXT_OK;
@@ -87,7 +88,7 @@ inline int put_fixed(const RealField& field, bool negative, const cvtas::Decimal
 // The part of an E field after the mantissa.
 struct ExponentPart {
   int64_t value;
-  int64_t digits;
+  int digits;
   bool letter = true;
   bool fits = true;
 
@@ -104,13 +105,12 @@ struct ExponentPart {
     }
   }
 
-  int64_t columns() const { return letter + 1 + digits; }
+  int64_t columns() const { return letter + 1 + int64_t(digits); }
 
   void put(char* text, char letter_character) const {
     if (letter) *text++ = letter_character;
     *text = "+-"[value < 0];
-    auto rest = uint32_t(std::abs(value));
-    for (int64_t i = digits; i > 0; --i, rest /= 10) text[i] = char('0' + rest % 10);
+    cvtas::write_digits(text + 1, std::abs(value), digits);
   }
 };
 
@@ -125,8 +125,8 @@ inline int put_exponential(const RealField& field, bool negative, const cvtas::D
   if (!exponent.fits || shape.after < 0 || needed > field.width) return field.overflow();
   needed += is_zero && needed < field.width;
 
-  field.clear();
   char* const end = field.text + (field.has(CVT_OPT_NO_LEAD_BLANK) ? needed : field.width);
+  field.clear();
   char* const mantissa_end = end - exponent.columns();
   exponent.put(mantissa_end, field.has(CVT_OPT_D_LETTER) ? 'D' : 'E');
   put_mantissa(field, mantissa_end, sign, digits, shape);

@@ -101,7 +101,7 @@ int general_integer_digits(const RealField& field, const Unpacked<typename Forma
   if (d < 2 || scale(value.magnitude, 2 - exponent).floor == 99) {
     exponent = surveyed_exponent<Format>(field, value, exponent, d);
   }
-  return exponent <= d ? exponent : use_exponential;
+  return exponent >= 0 && exponent <= d ? exponent : use_exponential;
 }
 
 // Whether G editing writes the value in F form; if so, `shape` is changed to that form's. The
