@@ -1,8 +1,10 @@
-// Scans every form of number that the readers accept, one character at a time.
+// Scans every form of number that the readers accept.
 #include "cvtas/scanner.h"
 
 #include <algorithm>
 #include <string_view>
+
+#include "cvtas/digit_text.h"
 
 namespace tavrun::cvtas {
 namespace {
@@ -70,6 +72,7 @@ class Scanner {
 
   void scan_significand() {
     for (; !at_end(); ++next_) {
+      take_digits_by_eight();
       const char c = *next_;
       if (const int digit = significand_digit(c); digit != not_a_digit) {
         add_digit(digit);
@@ -102,6 +105,18 @@ class Scanner {
       number_.significand = number_.significand * (hexadecimal() ? 16 : 10) + digit;
     } else {
       number_.sticky |= digit != 0;
+    }
+  }
+
+  // Hurries through the middle of a long decimal significand, leaving a character to follow.
+  void take_digits_by_eight() {
+    if (hexadecimal() || significant_digits_ == 0) return;
+    while (significant_digits_ + text_word_size <= digits_held() &&
+           text_.end - next_ > text_word_size && all_digits(load_text(next_))) {
+      number_.significand = number_.significand * word_base + value_of_digits(load_text(next_));
+      significant_digits_ += text_word_size;
+      fraction_digits_ += point_seen_ ? text_word_size : 0;
+      next_ += text_word_size;
     }
   }
 
