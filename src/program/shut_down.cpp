@@ -1,11 +1,14 @@
 // The end of a program. Nothing is registered with the C library: every way out comes through here.
 #include <cstdlib>
+#include <utility>
 
 #include "core/diagnostics.h"
+#include "core/environment.h"
 #include "core/messages.h"
 #include "platform/hooks.h"
 #include "tavrun/fpe.h"
 #include "tavrun/program.h"
+#include "units/connection/close.h"
 
 namespace tavrun {
 namespace {
@@ -28,6 +31,7 @@ int32_t for__exit_handler() {
   for__fpe_exit_handler();
   for__l_exit_termination = 1;
   current_exception = nullptr;  // what fails from here on is no longer the signal's doing
+  if (std::exchange(for__l_exit_hand_decl, false)) close_all_units();
   if (for_rtl_ZOLM_FINALIZE) for_rtl_ZOLM_FINALIZE();
   return 0;
 }

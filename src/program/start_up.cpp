@@ -5,6 +5,7 @@
 #include "platform/hooks.h"
 #include "program/signal_handler.h"
 #include "tavrun/diagnostics.h"
+#include "units/table/unit_table.h"
 
 using namespace tavrun;
 
@@ -16,5 +17,6 @@ void for_rtl_init_(int32_t* argc, char** argv) {
   if (!for_check_env_name("FOR_IGNORE_EXCEPTIONS")) install_signal_handler();
   for__l_argc = argc ? *argc : 0;
   for__a_argv = argv;
+  for__preconnected_units_create();
   for__default_io_sizes_env_init();
 }

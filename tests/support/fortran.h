@@ -18,7 +18,8 @@
 namespace fortran {
 
 // IOSTAT=: the program takes every condition.
-inline constexpr for_io_stmt_flags iostat = FOR_IO_TAKES_ERRORS | FOR_IO_TAKES_END | FOR_IO_TAKES_EOR;
+inline constexpr for_io_stmt_flags iostat =
+    FOR_IO_TAKES_ERRORS | FOR_IO_TAKES_END | FOR_IO_TAKES_EOR;
 
 // A LOGICAL of the given width.
 template <typename Bits = int32_t>
@@ -59,7 +60,8 @@ TAVRUN_TYPE_OF(Complex16, FOR_TYPE_COMPLEX16);
 #undef TAVRUN_TYPE_OF
 
 template <typename T>
-concept Scalar = type_of<std::remove_cvref_t<T>> != 0;
+concept Scalar = type_of<std::remove_cvref_t<T>>
+!= 0;
 
 inline uint64_t slot(const void* address) { return reinterpret_cast<uintptr_t>(address); }
 
@@ -73,7 +75,8 @@ struct Item {
   Item(T& variable) : Item(type_of<std::remove_const_t<T>>, FOR_PASS_ADDRESS, {slot(&variable)}) {}
 
   template <Scalar T>
-  Item(const T&& value) : Item(type_of<T>, FOR_PASS_VALUE, std::vector<uint64_t>((sizeof(T) + 7) / 8)) {
+  Item(const T&& value)
+      : Item(type_of<T>, FOR_PASS_VALUE, std::vector<uint64_t>((sizeof(T) + 7) / 8)) {
     if constexpr (std::is_integral_v<T>) {
       slots[0] = uint64_t(value);
     } else {
@@ -103,7 +106,8 @@ template <Scalar T>
 Item section(const T* first, std::initializer_list<Bounds> dimensions) {
   Item item(type_of<T>, FOR_PASS_ARRAY, {dimensions.size(), slot(first)});
   for (const Bounds& d : dimensions) {
-    item.slots.insert(item.slots.end(), {uint64_t(d.lower), uint64_t(d.upper), d.stride * sizeof(T)});
+    item.slots.insert(item.slots.end(),
+                      {uint64_t(d.lower), uint64_t(d.upper), d.stride * sizeof(T)});
   }
   return item;
 }
@@ -116,15 +120,15 @@ Item block(const std::vector<T>& values) {
 
 // A CHARACTER(length) array that fills `storage`.
 inline Item character_array(const std::string& storage, size_t length) {
-  return {FOR_TYPE_CHARACTER, FOR_PASS_SIZED_ARRAY,
+  return {FOR_TYPE_CHARACTER,
+          FOR_PASS_SIZED_ARRAY,
           {1, slot(storage.data()), length, 1, length ? storage.size() / length : 0, length}};
 }
 
 // The data list of one call.
 struct Items {
   template <typename... Values>
-    requires(std::is_constructible_v<Item, Values> && ...)
-  explicit Items(Values&&... values) {
+  requires(std::is_constructible_v<Item, Values>&&...) explicit Items(Values&&... values) {
     (add(Item(std::forward<Values>(values))), ...);
   }
 

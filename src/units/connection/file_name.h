@@ -18,7 +18,7 @@ struct NameRequest {
 };
 
 struct FileName {
-  char text[PATH_MAX];     // ended by a NUL; for a scratch file, the pattern for mkstemp()
+  char text[PATH_MAX];      // ended by a NUL; for a scratch file, the pattern for mkstemp()
   int32_t standard_stream;  // its descriptor, or no_descriptor for a file that has to be opened
 };
 

@@ -82,7 +82,8 @@ class UnitSetting {
   bool parse(std::string_view text, std::span<const Word> words) {
     if (find_word(text, words, mode_)) return true;
     exception_ = words.front().value;
-    if (!take_word(text, ';', words, mode_) || !take_word(text, ':', words, exception_)) return false;
+    if (!take_word(text, ';', words, mode_) || !take_word(text, ':', words, exception_))
+      return false;
     do {
       if (range_count_ == std::size(ranges_)) return false;
       Range& range = ranges_[range_count_++];

@@ -55,7 +55,8 @@ Status write_prompt(lub& output, int32_t number) {
   output.carriage_control = CarriageControl::none;
   output.partial_pending = true;
   if (Status s = start_record(output)) return s;
-  for (const char* part : {message_text(msg::enter_file_name), "\r\n", static_cast<const char*>(question)}) {
+  for (const char* part :
+       {message_text(msg::enter_file_name), "\r\n", static_cast<const char*>(question)}) {
     if (Status s = put_text(output, part)) return s;
   }
   return for__put_sf(output);

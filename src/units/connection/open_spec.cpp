@@ -116,11 +116,16 @@ Status check_code(const lub& unit, int keyword, uint8_t code) {
     int keyword;
     Status message;
   } dos_messages[] = {
-      {FOR_KEY_STATUS, msg::illegal_status}, {FOR_KEY_MODE, msg::illegal_mode},
-      {FOR_KEY_ACCESS, msg::illegal_access}, {FOR_KEY_BLANK, msg::illegal_blank},
-      {FOR_KEY_FORM, msg::illegal_form},     {FOR_KEY_POSITION, msg::illegal_position},
-      {FOR_KEY_ACTION, msg::illegal_action}, {FOR_KEY_DELIM, msg::illegal_delim},
-      {FOR_KEY_PAD, msg::illegal_pad},       {FOR_KEY_CARRIAGECONTROL, msg::illegal_carriage_control},
+      {FOR_KEY_STATUS, msg::illegal_status},
+      {FOR_KEY_MODE, msg::illegal_mode},
+      {FOR_KEY_ACCESS, msg::illegal_access},
+      {FOR_KEY_BLANK, msg::illegal_blank},
+      {FOR_KEY_FORM, msg::illegal_form},
+      {FOR_KEY_POSITION, msg::illegal_position},
+      {FOR_KEY_ACTION, msg::illegal_action},
+      {FOR_KEY_DELIM, msg::illegal_delim},
+      {FOR_KEY_PAD, msg::illegal_pad},
+      {FOR_KEY_CARRIAGECONTROL, msg::illegal_carriage_control},
   };
   if (code == 0 || !word_of(keyword, code).empty()) return ok;
   for (const auto& row : dos_messages) {

@@ -20,7 +20,9 @@ using Spec = const for_open_spec_block&;
 // No memory could hold more, and sums and products of a few such sizes do not overflow.
 constexpr int64_t largest_size = int64_t{1} << 48;
 
-Status inconsistent_if(bool conflict) { return conflict ? Status{msg::inconsistent_parameters} : ok; }
+Status inconsistent_if(bool conflict) {
+  return conflict ? Status{msg::inconsistent_parameters} : ok;
+}
 
 bool by_number_or_key(const lub& unit) { return unit.acc_direct || unit.acc_keyed; }
 
@@ -51,7 +53,8 @@ Status choose_access(Spec spec, lub& unit) {
 Status check_status(Spec spec, lub& unit) {
   if (Status s = check_code(unit, FOR_KEY_STATUS, spec.status)) return s;
   const bool file_is_new = spec.status == OpenStatus::unset ||
-                           spec.status == OpenStatus::new_file || spec.status == OpenStatus::scratch;
+                           spec.status == OpenStatus::new_file ||
+                           spec.status == OpenStatus::scratch;
   return inconsistent_if(file_is_new && unit.acc_append && !unit.options.dos_style);
 }
 
@@ -89,13 +92,15 @@ Status take_carriage_control(Spec spec, lub& unit) {
   using enum CarriageControl;
   CarriageControl control = spec.carriage_control;
   if (Status s = check_code(unit, FOR_KEY_CARRIAGECONTROL, control)) return s;
-  if (unit.acc_stream && (control == fortran || control == list)) return msg::inconsistent_parameters;
+  if (unit.acc_stream && (control == fortran || control == list))
+    return msg::inconsistent_parameters;
 
   const bool stream_type_given = unit.formatted && unit.record_type >= RecordType::stream;
   if (control == unset && has_dos_line_ends(unit)) {
     control = list;
   } else if (control == unset) {
-    if (!unit.formatted || stream_type_given || unit.record_type == RecordType::fixed) control = none;
+    if (!unit.formatted || stream_type_given || unit.record_type == RecordType::fixed)
+      control = none;
   } else if (control == list && stream_type_given) {
     control = none;
   }
@@ -132,7 +137,9 @@ Status choose_record_type(Spec, lub& unit) {
                          unit.carriage_control != CarriageControl::none);
 }
 
-Status check_blank(Spec spec, lub& unit) { return check_code(unit, FOR_KEY_BLANK, spec.modes.blank); }
+Status check_blank(Spec spec, lub& unit) {
+  return check_code(unit, FOR_KEY_BLANK, spec.modes.blank);
+}
 
 void use_default_record_length(lub& unit) {
   struct Lengths {
@@ -275,7 +282,8 @@ CarriageControl default_carriage_control(const lub& unit) {
 
 void add_record_overhead(lub& unit) {
   if (unit.carriage_control != CarriageControl::none && unit.record_type != RecordType::fixed) {
-    unit.recl += 1 + (unit.carriage_control == CarriageControl::fortran ? carriage_control_room : 0);
+    unit.recl +=
+        1 + (unit.carriage_control == CarriageControl::fortran ? carriage_control_room : 0);
   }
   if (unit.acc_direct && has_deletion_marks(unit)) ++unit.recl;
   if (has_dos_line_ends(unit)) unit.recl += dos_line_end_size;
@@ -306,10 +314,11 @@ size_t choose_block_size(Spec spec, lub& unit, size_t preferred) {
 }  // namespace
 
 Status choose_properties(Spec spec, lub& unit) {
-  for (auto step : {choose_action, choose_access, check_status, choose_disposition, choose_form,
-                    take_record_type, take_carriage_control, choose_organization, choose_record_type,
-                    check_blank, choose_record_length, choose_modes, check_position, choose_sharing,
-                    check_text_specifiers, choose_buffering, choose_data_format}) {
+  for (auto step :
+       {choose_action, choose_access, check_status, choose_disposition, choose_form,
+        take_record_type, take_carriage_control, choose_organization, choose_record_type,
+        check_blank, choose_record_length, choose_modes, check_position, choose_sharing,
+        check_text_specifiers, choose_buffering, choose_data_format}) {
     if (Status s = step(spec, unit)) return s;
   }
   unit.assoc_var = spec.assoc_var;

@@ -15,11 +15,11 @@ constexpr struct {
   Device code;
   bool takes_extension;
 } for_special_device_table[] = {
-    {"CON", console, true},  {"USER", user, false},   {"PRN", printer, true},
-    {"COM1", serial, true},  {"COM2", printer, true}, {"COM3", printer, true},
-    {"COM4", printer, true}, {"LPT1", printer, false}, {"LPT2", printer, false},
+    {"CON", console, true},   {"USER", user, false},    {"PRN", printer, true},
+    {"COM1", serial, true},   {"COM2", printer, true},  {"COM3", printer, true},
+    {"COM4", printer, true},  {"LPT1", printer, false}, {"LPT2", printer, false},
     {"LPT3", printer, false}, {"LPT4", printer, false}, {"NUL", null, true},
-    {"AUX", serial, true},   {"ERR", errors, false},  {"LINE", serial, false},
+    {"AUX", serial, true},    {"ERR", errors, false},   {"LINE", serial, false},
 };
 
 }  // namespace

@@ -21,12 +21,15 @@ int64_t system_call(lub& unit, Call call) {
 
 enum class Place { descriptor, offset };
 
-Place usual_place(const lub& unit) { return unit.acc_sequential ? Place::descriptor : Place::offset; }
+Place usual_place(const lub& unit) {
+  return unit.acc_sequential ? Place::descriptor : Place::offset;
+}
 
 int64_t read_once(lub& unit, Place place, char* into, size_t wanted, int64_t offset) {
   const size_t size = std::min(wanted, unit.block_size);
   return system_call(unit, [&] {
-    return place == Place::offset ? pread64(unit.fd, into, size, offset) : read(unit.fd, into, size);
+    return place == Place::offset ? pread64(unit.fd, into, size, offset)
+                                  : read(unit.fd, into, size);
   });
 }
 

@@ -181,7 +181,8 @@ Status get_subrecord(lub& unit) {
   if (Status s = complete_record(unit, std::min(size, unit.buf_size))) return s;
 
   const bool whole = size <= unit.buf_size;
-  if (whole && length_of(load_length_word(unit, unit.ra_next + size - length_word_size)) != length) {
+  if (whole &&
+      length_of(load_length_word(unit, unit.ra_next + size - length_word_size)) != length) {
     return msg::read_error;
   }
   unit.more_pieces = word < 0;

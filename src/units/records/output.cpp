@@ -24,8 +24,7 @@ Room room_of_record(const lub& unit) {
   Room room = {0, unit.recl};
   switch (unit.record_type) {
     case RecordType::variable: room = {length_word_size, unit.recl - length_word_size}; break;
-    case RecordType::segmented:
-      return {2 * segment_word_size, 2 * segment_word_size + unit.recl};
+    case RecordType::segmented: return {2 * segment_word_size, 2 * segment_word_size + unit.recl};
     case RecordType::fixed:
       if (has_dos_line_ends(unit)) return {0, unit.recl - dos_line_end_size};
       break;

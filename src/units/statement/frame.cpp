@@ -83,7 +83,8 @@ Status connect_implicitly(lub& unit, const ImplicitOpen& how) {
 
 Status process_existing_lub(lub& unit) {
   switch (unit.stmt_kind) {
-    case StatementKind::text_write: return owns_partial_record(unit) ? ok : write_partial_record(unit);
+    case StatementKind::text_write:
+      return owns_partial_record(unit) ? ok : write_partial_record(unit);
     case StatementKind::close:  // writes it as a step of closing, where a failure is its own
     case StatementKind::inquire:
     case StatementKind::wait:

@@ -34,17 +34,17 @@ struct Call {
 };
 
 // The extended keyword list of a variadic entry point whose last named parameter is `last`.
-#define TAVRUN_EXTENDED_KEYWORDS(flags, last)                     \
-  __extension__({                                                 \
-    ::tavrun::KeyedList list_ = {};                               \
+#define TAVRUN_EXTENDED_KEYWORDS(flags, last)                      \
+  __extension__({                                                  \
+    ::tavrun::KeyedList list_ = {};                                \
     if (::tavrun::valid_flags(flags) & FOR_IO_EXTENDED_KEYWORDS) { \
-      std::va_list rest_;                                         \
-      va_start(rest_, last);                                      \
-      list_.keys = va_arg(rest_, const for_key_desc*);            \
-      list_.slots = va_arg(rest_, const uint64_t*);               \
-      va_end(rest_);                                              \
-    }                                                             \
-    list_;                                                        \
+      std::va_list rest_;                                          \
+      va_start(rest_, last);                                       \
+      list_.keys = va_arg(rest_, const for_key_desc*);             \
+      list_.slots = va_arg(rest_, const uint64_t*);                \
+      va_end(rest_);                                               \
+    }                                                              \
+    list_;                                                         \
   })
 
 // How a statement connects a unit that it finds unconnected. It does not if `access` is unset.

@@ -52,7 +52,8 @@ void describe(lub& unit, Status message, Subject& subject) {
 template <typename Use>
 void with_arguments(const Subject& subject, Use use) {
   using Arguments = std::initializer_list<MessageArgument>;
-  if (subject.specifier != nullptr) return use(Arguments{subject.specifier, subject.unit, subject.file});
+  if (subject.specifier != nullptr)
+    return use(Arguments{subject.specifier, subject.unit, subject.file});
   use(Arguments{subject.unit, subject.file});
 }
 

@@ -15,7 +15,9 @@ enum class Cleanup : uint8_t {
 struct Condition {
   explicit Condition(Status status);
 
-  bool is_end_of_file() const { return message == msg::end_of_file || message == msg::dos_end_of_file; }
+  bool is_end_of_file() const {
+    return message == msg::end_of_file || message == msg::dos_end_of_file;
+  }
   bool is_end_of_record() const {
     return message == msg::end_of_record || message == msg::dos_end_of_record;
   }

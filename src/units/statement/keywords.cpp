@@ -40,11 +40,13 @@ constexpr for_key_entry key_form[] = {
 constexpr for_key_entry key_organization[] = {{"SEQUENTIAL", Organization::sequential},
                                               {"RELATIVE", Organization::relative},
                                               {"INDEXED", Organization::indexed}};
-constexpr for_key_entry key_recordtype[] = {
-    {"FIXED", RecordType::fixed},         {"VARIABLE", variable_keyword},
-    {"SEGMENTED", RecordType::segmented}, {"STREAM", RecordType::stream},
-    {"STREAM_CR", RecordType::stream_cr}, {"STREAM_LF", RecordType::stream_lf},
-    {"STREAM_CRLF", RecordType::stream_crlf}};
+constexpr for_key_entry key_recordtype[] = {{"FIXED", RecordType::fixed},
+                                            {"VARIABLE", variable_keyword},
+                                            {"SEGMENTED", RecordType::segmented},
+                                            {"STREAM", RecordType::stream},
+                                            {"STREAM_CR", RecordType::stream_cr},
+                                            {"STREAM_LF", RecordType::stream_lf},
+                                            {"STREAM_CRLF", RecordType::stream_crlf}};
 constexpr for_key_entry key_status[] = {{"OLD", OpenStatus::old},
                                         {"NEW", OpenStatus::new_file},
                                         {"SCRATCH", OpenStatus::scratch},

@@ -10,7 +10,15 @@ namespace tavrun {
 
 // The codes of the words that no enumeration of units/codes.h covers.
 enum class Blank : uint8_t { unset, zero, null };
-enum class Disposition : uint8_t { unset, keep, remove, print, submit, print_remove, submit_remove };
+enum class Disposition : uint8_t {
+  unset,
+  keep,
+  remove,
+  print,
+  submit,
+  print_remove,
+  submit_remove
+};
 enum class Convert : uint8_t {
   unset,
   big_endian,

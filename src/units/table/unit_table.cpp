@@ -106,7 +106,8 @@ Status for__acquire_lun(int32_t number, lub*& unit, for_io_stmt_block* block, St
 }
 
 void for__release_lun(lub& unit) {
-  if (unit.closing) [[unlikely]] return for__deallocate_lub(unit);
+  if (unit.closing) [[unlikely]]
+    return for__deallocate_lub(unit);
   unlink_statement(unit);
   if (unit.modes_changed != 0) unit.modes = unit.saved_modes;
   unit.modes_changed = 0;
