@@ -1,0 +1,139 @@
+// List-directed READ and WRITE, beside the C library's streams and conversions.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/fortran.h"
+#include "tavrun/list_io.h"
+#include "workload.h"
+
+namespace {
+
+using namespace fortran;
+
+constexpr int32_t unit = 10;
+constexpr size_t records = 10'000;
+constexpr size_t written_per_record = 3, read_per_record = 4;
+
+// Reals with all their digits, from 1e-3 to 1e4 in magnitude.
+const std::vector<double>& reals() {
+  static const std::vector<double> values = [] {
+    std::mt19937_64 random(1);
+    std::uniform_real_distribution<double> exponent(-3, 4);
+    std::vector<double> all(records * read_per_record);
+    for (double& value : all) value = (random() % 2 ? -1 : 1) * std::pow(10, exponent(random));
+    return all;
+  }();
+  return values;
+}
+
+std::string es_field(double value) {
+  char field[32];
+  std::snprintf(field, sizeof field, "%24.16E", value);
+  return field;
+}
+
+void make_input_file() {
+  FILE* file = std::fopen("list.txt", "w");
+  for (size_t i = 0; i < reals().size(); ++i) {
+    std::fputs((es_field(reals()[i]) + ((i + 1) % read_per_record ? "" : "\n")).c_str(), file);
+  }
+  std::fclose(file);
+}
+
+void open_buffered() {
+  bench::check(open_unit(unit, {{FOR_KEY_FILE, "list.txt"},
+                                {FOR_KEY_STATUS, "UNKNOWN"},
+                                {FOR_KEY_BUFFERED, "YES"}}) == 0,
+               "OPEN");
+}
+
+void list_write(benchmark::State& state) {
+  double x[written_per_record];
+  const Items items(x[0], x[1], x[2]);
+  Statement write = {unit, 0};
+  for (auto _ : state) {
+    open_buffered();
+    for (size_t record = 0; record < records; ++record) {
+      std::copy_n(&reals()[record * written_per_record], written_per_record, x);
+      write.run(for_write_seq_lis, items);
+    }
+    bench::check(close_unit(unit) == 0, "CLOSE");
+  }
+}
+
+void list_write_in_c(benchmark::State& state) {
+  for (auto _ : state) {
+    FILE* file = std::fopen("list.txt", "w");
+    for (size_t record = 0; record < records; ++record) {
+      const double* x = &reals()[record * written_per_record];
+      std::fprintf(file, "%24.15G%24.15G%24.15G\n", x[0], x[1], x[2]);
+    }
+    std::fclose(file);
+  }
+}
+
+void list_read(benchmark::State& state) {
+  make_input_file();
+  double x[read_per_record];
+  const Items items(x[0], x[1], x[2], x[3]);
+  Statement read = {unit, 0};
+  for (auto _ : state) {
+    open_buffered();
+    for (size_t record = 0; record < records; ++record) read.run(for_read_seq_lis, items);
+    bench::check(close_unit(unit) == 0 && x[3] == reals().back(), "list_read");
+  }
+}
+
+void list_read_in_c(benchmark::State& state) {
+  make_input_file();
+  for (auto _ : state) {
+    FILE* file = std::fopen("list.txt", "r");
+    for (char line[256]; std::fgets(line, sizeof line, file);) {
+      char* next = line;
+      for (size_t i = 0; i < read_per_record; ++i)
+        benchmark::DoNotOptimize(std::strtod(next, &next));
+    }
+    std::fclose(file);
+  }
+}
+
+std::vector<std::string> numbers_as_text() {
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < records; ++i) texts.push_back(es_field(reals()[i]));
+  return texts;
+}
+
+void internal_read(benchmark::State& state) {
+  const std::vector<std::string> texts = numbers_as_text();
+  double x = 0;
+  Items items(texts[0], x);
+  uint64_t& file_address = items.slots[1];
+  Statement read = {FOR_UNIT_INTERNAL, 0};
+  for (auto _ : state) {
+    for (const std::string& text : texts) {
+      file_address = slot(text.data());
+      read.run_internal(for_read_int_lis, items);
+    }
+    bench::check(x == reals()[records - 1], "internal_read");
+  }
+}
+
+void internal_read_in_c(benchmark::State& state) {
+  const std::vector<std::string> texts = numbers_as_text();
+  for (auto _ : state) {
+    for (const std::string& text : texts)
+      benchmark::DoNotOptimize(std::strtod(text.c_str(), nullptr));
+  }
+}
+
+const bench::Workload workloads[] = {
+    {"list_write", 0.55, list_write, list_write_in_c},
+    {"list_read", 0.75, list_read, list_read_in_c},
+    {"internal_read", 2.2, internal_read, internal_read_in_c},
+};
+
+}  // namespace

@@ -1,0 +1,80 @@
+// List-directed WRITE to an internal file.
+#include "listnml/list_editor.h"
+#include "listnml/list_items.h"
+#include "tavrun/list_io.h"
+#include "units/statement/internal_file.h"
+
+namespace tavrun {
+namespace {
+
+constexpr StatementForm form = {
+    .kind = StatementKind::write,
+    .keyword_rules = {"for_wint_lis", __LINE__},
+    .internal_name = "Internal List-Directed Write",
+};
+
+struct InternalWriteState {
+  Status pending_error;
+};
+
+size_t room_in(const lub& unit) { return unit.rec_limit - unit.buf_cursor; }
+bool on_last_record(const lub& unit) { return unit.maxrec <= 1; }
+
+Status next_record(lub& unit) {
+  return !on_last_record(unit) && next_internal_record(unit) ? ok : msg::record_overflow;
+}
+
+Status write_string(lub& unit, std::string_view text) {
+  const bool leading_blank = (unit.options.compat_defaults || unit.options.std_style) &&
+                             unit.buf_cursor == unit.tab_origin;
+  if (Status s = put_text(unit, leading_blank ? " " : "")) return s;
+  return put_text(unit, text);
+}
+
+Status write_complex(lub& unit, ListEditor& editor, const Value& value) {
+  ComplexText text;
+  if (Status s = text.edit(editor, value)) return s;
+  return text.put(
+      unit, unit.recl, [&] { return room_in(unit); }, [&] { return next_record(unit); });
+}
+
+Status write_element(lub& unit, ListEditor& editor, const Value& value) {
+  if (unit.maxrec == 0) return internal_file_exhausted;
+  if (editor.width(value) == 0) return msg::invalid_argument;
+  const bool is_string = value.type == FOR_TYPE_CHARACTER;
+  if (room_in(unit) < (is_string ? value.size : editor.width(value)) && !on_last_record(unit)) {
+    if (Status s = next_record(unit)) return s;
+  }
+  if (is_string) return write_string(unit, {value.address, value.size});
+  if (is_complex_type(value.type)) return write_complex(unit, editor, value);
+  return editor.put_field(unit, value);
+}
+
+Status write_items(lub& unit, ItemList items) {
+  Status& pending_error = statement_state<InternalWriteState>(unit).pending_error;
+  ListEditor editor(unit, false, pending_error);
+  const Status status = for_each_element(
+      unit, items, [&](const Value& value) { return write_element(unit, editor, value); });
+  return status == ok ? pending_error : status;
+}
+
+}  // namespace
+}  // namespace tavrun
+
+using namespace tavrun;
+
+int32_t for_write_int_lis(for_io_stmt_block* block, for_io_stmt_flags flags,
+                          const for_item_desc* descs, const uint64_t* slots, ...) {
+  const Call call = {block, FOR_UNIT_INTERNAL, flags, TAVRUN_EXTENDED_KEYWORDS(flags, slots)};
+  return run_statement(call, form, [&](lub& unit) {
+    ItemList items = {descs, slots};
+    if (Status s = open_internal_file(unit, items, Direction::output)) return s;
+    new_statement_state<InternalWriteState>(unit);
+    return write_items(unit, items);
+  });
+}
+
+int32_t for_write_int_lis_xmit(for_io_stmt_block* block, const for_item_desc* descs,
+                               const uint64_t* slots) {
+  return continue_statement(block, [&](lub& unit) { return write_items(unit, {descs, slots}); });
+}

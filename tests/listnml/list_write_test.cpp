@@ -1,0 +1,231 @@
+// List-directed WRITE.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <string>
+
+#include "support/child.h"
+#include "support/fortran.h"
+#include "support/scratch_folder.h"
+#include "tavrun/list_io.h"
+
+namespace {
+
+using namespace fortran;
+using Complex = std::complex<float>;
+using std::string;
+
+constexpr int32_t unit = 10;
+constexpr for_io_stmt_flags compact = FOR_IO_HIGH_BITS | FOR_IO_COMPACT_G;
+
+string right(size_t width, const string& text) { return string(width - text.size(), ' ') + text; }
+string i12(int value) { return right(12, std::to_string(value)); }
+string failed(int32_t status) { return status == 0 ? "" : "<" + std::to_string(status) + ">"; }
+
+void open_new(Keys keys, for_io_stmt_flags flags) {
+  std::remove("out");
+  ASSERT_EQ(open_unit(unit, keys.add({FOR_KEY_FILE, "out"}), iostat | flags), 0);
+}
+
+string closed_file() {
+  EXPECT_EQ(close_unit(unit), 0);
+  return support::file_bytes("out");
+}
+
+// The file after one WRITE, and the IOSTAT value if there is one.
+string written(const Items& items, const Keys& open = {}, for_io_stmt_flags flags = 0) {
+  open_new(open, flags);
+  const int32_t status = Statement{unit, iostat | flags}.run(for_write_seq_lis, items);
+  return closed_file() + failed(status);
+}
+
+// The same for an internal file that held only '#'.
+string written_into(size_t records, size_t length, const Items& items,
+                    for_io_stmt_flags flags = 0) {
+  string file(records * length, '#');
+  Statement write = {FOR_UNIT_INTERNAL, iostat | flags};
+  EXPECT_EQ(write.run_internal(for_write_int_lis, Items(character_array(file, length)).more()), 0);
+  const int32_t status = write.xmit(for_write_int_lis_xmit, items);
+  return file + failed(status);
+}
+
+// Too wide for its field, with a sign and 17 digits.
+constexpr std::complex<double> overflowing = {-0x1p100, 1};
+const string overflowed = " (" + string(23, '*') + ",1.000000000000000)";
+
+TEST(ListWrite, EachTypeHasItsField) {
+  EXPECT_EQ(written(Items()), " \n");
+  EXPECT_EQ(written(Items(int8_t{-128}, uint8_t{200}, int16_t{7}, 0, INT64_MIN, UINT64_MAX)),
+            " -128  200      7           0  -9223372036854775808  18446744073709551615\n");
+  EXPECT_EQ(written(Items(true_value, Logical<int8_t>{2}, Logical<int64_t>{1})), " T F T\n");
+  EXPECT_EQ(written(Items(1.5f, -1e10f, 0.f, 0.1)),
+            "   1.500000     -1.0000000E+10  0.0000000E+00  0.100000000000000     \n");
+  EXPECT_EQ(written(Items(__float128{2}, HUGE_VALF)),
+            "   2.00000000000000000000000000000000       Infinity      \n");
+  EXPECT_EQ(written(Items(Complex(1, -2.5), "ab", "cd", 3)),
+            " (1.000000,-2.500000)abcd" + i12(3) + "\n");
+  EXPECT_EQ(written(Items("ab", "", "cd")), " abcd\n");
+}
+
+TEST(ListWrite, AlternateLayoutHasOtherFields) {
+  EXPECT_EQ(written(Items(int8_t{1}, 123.5f, Complex(1, 2)), {}, FOR_IO_ALT_LAYOUTS),
+            i12(1) + right(16, "123.500000") + right(34, "(1.000000,2.000000)") + "\n");
+  EXPECT_EQ(written(Items(1, "abcdefgh"), {{FOR_KEY_RECL, 15}}, FOR_IO_ALT_LAYOUTS),
+            i12(1) + "abcd\n efgh\n");
+}
+
+TEST(ListWrite, CompactOutputStillCountsWholeFields) {
+  EXPECT_EQ(written(Items(INT32_MIN, true_value, -1.5f, 0.f, 1, 2, 3, 4), {}, compact),
+            " -2147483648 T -1.500000 0.000000 1 2 3\n 4\n");
+}
+
+TEST(ListWrite, ModesOfTheStatementApplyToItAlone) {
+  open_new({}, 0);
+  const Items items(1, 2.f / 3, Complex(1, 2));
+  Statement{unit}
+      .with({{FOR_KEY_DECIMAL, "COMMA"}, {FOR_KEY_ROUND, "DOWN"}, {FOR_KEY_SIGN, "PLUS"}})
+      .run(for_write_seq_lis, items);
+  Statement{unit}.run(for_write_seq_lis, items);
+  EXPECT_EQ(closed_file(),
+            "          +1 +0,6666666     (+1,000000,+2,000000)\n"
+            "           1  0.6666667     (1.000000,2.000000)\n");
+}
+
+TEST(ListWrite, ValueThatDoesNotFitStartsTheNextLine) {
+  const std::vector<int> numbers = {1, 2, 3, 4, 5, 6, 7}, none;
+  const string six = i12(1) + i12(2) + i12(3) + i12(4) + i12(5) + i12(6);
+  EXPECT_EQ(written(Items(none, numbers)), six + "\n" + i12(7) + "\n");
+  EXPECT_EQ(written(Items(section(numbers.data(), {{1, 6, 1}}), "12345678", "x")),
+            six + "12345678\n x\n");
+  EXPECT_EQ(written(Items(section(&numbers[6], {{1, 3, -3}}), Complex(1, 2)), {{FOR_KEY_RECL, 50}}),
+            i12(7) + i12(4) + i12(1) + "\n (1.000000,2.000000)\n");
+}
+
+TEST(ListWrite, LongStringIsSplitWithABlankOnEachLine) {
+  EXPECT_EQ(written(Items(string(80, 'x'))), " " + string(79, 'x') + "\n x\n");
+  EXPECT_EQ(written(Items(1, string(160, 'x'), "y")),
+            i12(1) + "\n " + string(79, 'x') + "\n " + string(79, 'x') + "\n xxy\n");
+}
+
+TEST(ListWrite, ComplexValueBreaksOnlyBehindItsComma) {
+  EXPECT_EQ(written(Items(Complex(1, 2)), {{FOR_KEY_RECL, 14}}), " (1.000000,\n 2.000000)\n");
+  EXPECT_EQ(written(Items(Complex(1, 2)), {{FOR_KEY_RECL, 8}}), "<66>");
+}
+
+TEST(ListWrite, RecordLengthBoundsEveryField) {
+  EXPECT_EQ(written(Items(1.0), {{FOR_KEY_RECL, 5}}), "<66>");
+  const Keys fixed = {{FOR_KEY_RECL, 14}, {FOR_KEY_RECORDTYPE, "FIXED"}};
+  EXPECT_EQ(written(Items("abcdefghijklm", 1, "x"), fixed), " abcdefghijklm" + i12(1) + "x ");
+  EXPECT_EQ(written(Items("a"), {{FOR_KEY_RECL, 1}, {FOR_KEY_RECORDTYPE, "FIXED"}}), "<66>");
+  // The two values are counted as 56 columns, and take 64.
+  const Complex wide = {-1e10, -1e10};
+  const string pair = " (-1.0000000E+10,-1.0000000E+10)";
+  EXPECT_EQ(written(Items(wide, wide, 1), {{FOR_KEY_RECL, 70}}),
+            pair + pair + "\n" + i12(1) + "\n");
+}
+
+TEST(ListWrite, LinesOfAVeryLongRecordAreNotCutShort) {
+  EXPECT_EQ(written(Items(1, 2), {{FOR_KEY_RECL, 65536}}), i12(1) + i12(2) + "\n");
+}
+
+TEST(ListWrite, LaterRecordsShowNothingOfEarlierOnes) {
+  EXPECT_EQ(written(Items(string(79, 'x'), 1.f, 2.f), {}, compact),
+            " " + string(79, 'x') + "\n 1.000000 2.000000\n");
+}
+
+TEST(ListWrite, StandardStyleSeparatesAndDelimitsStrings) {
+  const Items items("ab", "c\"d", 1, "e");
+  const Keys quoted = {{FOR_KEY_DELIM, "QUOTE"}};
+  EXPECT_EQ(written(items, quoted), " abc\"d" + i12(1) + "e\n");
+  EXPECT_EQ(written(items, {}, FOR_IO_STD_STYLE), " abc\"d" + i12(1) + " e\n");
+  EXPECT_EQ(written(items, {}, FOR_IO_STD_STYLE | FOR_IO_NO_CHARACTER_SEPARATOR),
+            " abc\"d" + i12(1) + "e\n");
+  EXPECT_EQ(written(items, quoted, FOR_IO_STD_STYLE), R"( "ab" "c""d")" + i12(1) + " \"e\"\n");
+  EXPECT_EQ(written(Items(string(90, 'x')), quoted, FOR_IO_STD_STYLE),
+            '"' + string(79, 'x') + "\n" + string(11, 'x') + "\"\n");
+  EXPECT_EQ(written(Items(string(200, 'x')), quoted, FOR_IO_STD_STYLE), "<97>");
+}
+
+TEST(ListWrite, ControlColumnNeverTakesACharacterOfAValue) {
+  const Keys control = {{FOR_KEY_CARRIAGECONTROL, "FORTRAN"}, {FOR_KEY_DELIM, "QUOTE"}};
+  EXPECT_EQ(written(Items("1", 2), control), "1" + i12(2) + "\r\n");
+  EXPECT_EQ(written(Items(1, string(80, '1')), control, FOR_IO_STD_STYLE),
+            right(11, "1") + "\r\n\"" + string(77, '1') + "\r\n111\"\r\n");
+}
+
+TEST(ListWrite, StreamKeepsAllOnOneLineAndHonoursPos) {
+  open_new({{FOR_KEY_ACCESS, "STREAM"}, {FOR_KEY_FORM, "FORMATTED"}}, 0);
+  const std::vector<int> numbers(1000, 7);
+  const string text(3000, 'x');
+  string line;
+  for (int number : numbers) line += i12(number);
+  EXPECT_EQ(Statement{unit}.run(for_write_seq_lis, Items(numbers, text, Complex(1, 2))), 0);
+  line += text + " (1.000000,2.000000)\n";
+  EXPECT_EQ(Statement{unit}.run(for_write_seq_lis, Items("gone")), 0);
+  EXPECT_EQ(Statement{unit}
+                .with({{FOR_KEY_POS, int64_t(line.size() + 1)}})
+                .run(for_write_seq_lis, Items("last")),
+            0);
+  EXPECT_EQ(closed_file(), line + " last\n");
+}
+
+TEST(ListWrite, AsterisksAreReportedAtTheEndOfTheStatement) {
+  EXPECT_EQ(written(Items(overflowing, 1), {}, FOR_IO_QUIET_OVERFLOW), overflowed + i12(1) + "\n");
+
+  open_new({}, 0);
+  Statement write = {unit};
+  EXPECT_EQ(write.run(for_write_seq_lis, Items(overflowing).more()), 0);
+  EXPECT_EQ(write.xmit(for_write_seq_lis_xmit, Items(1).more()), 0);
+  EXPECT_EQ(write.xmit(for_write_seq_lis_xmit, Items()), 63);
+  EXPECT_EQ(closed_file(), overflowed + i12(1) + "\n");
+}
+
+TEST(ListWrite, RefusesWhatCannotBeWritten) {
+  EXPECT_EQ(written(Items(1), {{FOR_KEY_FORM, "UNFORMATTED"}}), "<31>");
+  EXPECT_EQ(written(Items(1),
+                    {{FOR_KEY_FORM, "FORMATTED"}, {FOR_KEY_ACCESS, "DIRECT"}, {FOR_KEY_RECL, 20}}),
+            "<31>");
+  EXPECT_EQ(written(Items(Item(FOR_TYPE_REAL_VAX_F, FOR_PASS_VALUE, {0}))), "<61>");
+  ASSERT_EQ(
+      open_unit(unit, {{FOR_KEY_FILE, "out"}, {FOR_KEY_STATUS, "OLD"}, {FOR_KEY_ACTION, "READ"}}),
+      0);
+  EXPECT_EQ(Statement{unit}.run(for_write_seq_lis, Items(1)), 47);
+}
+
+TEST(ListWrite, PrintConnectsStandardOutput) {
+  const support::ChildResult result = support::run_child([] {
+    Statement{FOR_UNIT_PRINT, 0}.run(for_write_seq_lis, Items("n =", 3));
+  });
+  EXPECT_EQ(result.out, " n =" + i12(3) + "\n");
+}
+
+TEST(InternalListWrite, FillsTheRecordsThatItReaches) {
+  EXPECT_EQ(written_into(1, 4, Items()), "    ");
+  EXPECT_EQ(written_into(3, 14, Items(1, "ab", "c", 2)),
+            i12(1) + "abc" + i12(2) + " " + string(14, '#'));
+  EXPECT_EQ(written_into(2, 4, Items("abc", "de"), FOR_IO_STD_STYLE), " abc de ");
+  EXPECT_EQ(written_into(1, 14, Items(1), compact), i12(1) + "  ");
+  EXPECT_EQ(written_into(2, 14, Items(Complex(1, 2))), " (1.000000,    2.000000)    ");
+  EXPECT_EQ(written_into(1, 35, Items(Complex(1, 2), 1.f)), " (1.000000,2.000000)   1.000000    ");
+}
+
+TEST(InternalListWrite, KeepsWhatWasWrittenBeforeAnError) {
+  EXPECT_EQ(written_into(1, 5, Items("ab", 1)), "ab   <66>");
+  EXPECT_EQ(written_into(1, 3, Items("abcd")), "   <66>");
+  EXPECT_EQ(written_into(1, 3, Items("abc"), FOR_IO_STD_STYLE), "   <66>");
+  EXPECT_EQ(written_into(1, 14, Items(Complex(1, 2))), " (1.000000,   <66>");
+  EXPECT_EQ(written_into(0, 4, Items(1)), "<-1>");
+  EXPECT_EQ(written_into(1, overflowed.size() + 1, Items(overflowing, "x")), overflowed + "x<63>");
+}
+
+TEST(InternalListWrite, ItemMayBeAPartOfTheFile) {
+  string file = "abc   ";
+  EXPECT_EQ(Statement{}.run_internal(for_write_int_lis,
+                                     Items(file, "x", std::string_view(file.data(), 3))),
+            0);
+  EXPECT_EQ(file, "xabc  ");
+}
+
+}  // namespace
