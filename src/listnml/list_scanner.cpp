@@ -1,9 +1,10 @@
 // The scanner of list-directed input.
 #include "listnml/list_scanner.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "format/value_editing.h"
 #include "listnml/list_items.h"
 #include "tavrun/list_io.h"
+#include "units/records/buffer.h"
 #include "units/records/input.h"
 #include "units/statement/internal_file.h"
 
@@ -20,7 +22,8 @@ namespace {
 
 // ---- Characters
 
-constexpr bool is_one_of(char c, auto... set) { return ((c == set) || ...); }
+// Without branches: whether a number has a sign cannot be foreseen.
+constexpr bool is_one_of(char c, auto... set) { return (int{c == set} | ...) != 0; }
 constexpr bool is_sign(char c) { return is_one_of(c, '+', '-'); }
 constexpr bool is_quote(char c) { return is_one_of(c, '\'', '"'); }
 constexpr bool is_truth_letter(char c) { return is_one_of(to_upper(c), 'T', 'F'); }
@@ -54,22 +57,48 @@ void pass_until(lub& unit, auto stop) {
 
 std::string_view text_from(const char* start, const lub& unit) { return {start, unit.buf_cursor}; }
 
-// Eight at a time. With '0' taken out, adding 0x76 sets the top bit of a byte above 9; a carry out
-// of one byte can only spoil those behind a character that is no digit.
-char* past_digits(char* text, const char* limit) {
-  constexpr uint64_t each_byte = UINT64_MAX / UINT8_MAX;
-  for (; limit - text >= ptrdiff_t{sizeof(uint64_t)}; text += sizeof(uint64_t)) {
-    const uint64_t values = load<uint64_t>(text) ^ '0' * each_byte;
-    const uint64_t others = (values | (values + 0x76 * each_byte)) & 0x80 * each_byte;
-    if (others != 0) return text + std::countr_zero(others) / CHAR_BIT;
+// Hands out the places of the characters that are not between `low` and `high`, and last the limit.
+// It looks at sixteen at once, so that no branch depends on the length of a number or of the blanks
+// before it. Those beyond the limit lie in the buffer or its slack.
+template <char low, char high>
+class OthersThan {
+ public:
+  OthersThan(char* text, const char* limit) : text_(text), limit_(limit), places_(look()) {}
+
+  char* next() {
+    while (places_ == 0) {
+      text_ += step;
+      places_ = look();
+    }
+    char* const place = text_ + std::countr_zero(places_);
+    places_ &= places_ - 1;
+    return place;
   }
-  while (text != limit && is_digit(*text)) ++text;
-  return text;
-}
+
+ private:
+  static constexpr ptrdiff_t step = sizeof(__m128i);
+  static_assert(step <= buffer_slack);
+
+  uint16_t look() const {
+    const __m128i characters = load<__m128i>(text_);
+    const __m128i others = _mm_or_si128(_mm_cmplt_epi8(characters, _mm_set1_epi8(low)),
+                                        _mm_cmpgt_epi8(characters, _mm_set1_epi8(high)));
+    return _mm_movemask_epi8(others) | 1 << std::min(limit_ - text_, step);
+  }
+
+  char* text_;
+  const char* limit_;
+  uint16_t places_;
+};
+
+using NonDigits = OthersThan<'0', '9'>;
+using NonBlanks = OthersThan<' ', ' '>;
+
+char* past_digits(const lub& unit) { return NonDigits(unit.buf_cursor, unit.rec_limit).next(); }
 
 // Answers whether there were any.
 bool pass_digits(lub& unit) {
-  char* const start = std::exchange(unit.buf_cursor, past_digits(unit.buf_cursor, unit.rec_limit));
+  char* const start = std::exchange(unit.buf_cursor, past_digits(unit));
   return unit.buf_cursor != start;
 }
 
@@ -89,9 +118,14 @@ Status next_record_with_text(lub& unit) {
 // Brings the cursor to a character that is no blank, in this record or a later one.
 Status for__ignore_space(lub& unit) {
   for (;;) {
-    pass_until(unit, [&](char c) { return c > ' ' || !is_blank(unit, c); });
-    if (!at_record_end(unit)) return ok;
-    if (Status s = next_record_with_text(unit)) return s;
+    unit.buf_cursor = NonBlanks(unit.buf_cursor, unit.rec_limit).next();
+    if (at_record_end(unit)) {
+      if (Status s = next_record_with_text(unit)) return s;
+    } else if (*unit.buf_cursor > ' ' || !is_blank(unit, *unit.buf_cursor)) {
+      return ok;
+    } else {
+      ++unit.buf_cursor;
+    }
   }
 }
 
@@ -153,18 +187,18 @@ void pass_word(lub& unit) {
 }
 
 // Takes the text up to a separator or an asterisk. It refuses only what no number can contain, and
-// leaves the order of the pieces to the conversion.
+// leaves the order of the pieces to the conversion. The cursor is at a character.
 Status scan_number(lub& unit, Token& token) {
   const char point = unit.modes.decimal == DecimalMode::comma ? ',' : '.';
   const char* const start = unit.buf_cursor;
   char* next = unit.buf_cursor;
-  bool after_sign = !at_record_end(unit) && is_sign(*next);
+  bool after_sign = is_sign(*next);
   next += after_sign;
   const char* const first_after_sign = next;
   bool has_point = false, has_exponent = false, needs_digit = true;
 
-  for (;; ++next) {
-    char* const digits = std::exchange(next, past_digits(next, unit.rec_limit));
+  for (NonDigits marks(next, unit.rec_limit);; ++next) {
+    char* const digits = std::exchange(next, marks.next());
     if (next != digits) needs_digit = after_sign = false;
     const char c = next != unit.rec_limit ? *next : ' ';
     if (c == point && !has_point) {
@@ -214,7 +248,7 @@ Status pass_unwanted_number(lub& unit) {
 // ---- Values
 
 bool starts_repeat_count(const lub& unit) {
-  const ptrdiff_t digits = past_digits(unit.buf_cursor, unit.rec_limit) - unit.buf_cursor;
+  const ptrdiff_t digits = past_digits(unit) - unit.buf_cursor;
   return digits != 0 && peek(unit, digits) == '*';
 }
 
