@@ -71,8 +71,8 @@ typedef uint64_t for_io_stmt_flags;
 #define FOR_IO_ALT_LAYOUTS FOR_IO_BIT(29)   /* other list widths, blocked unformatted files */
 #define FOR_IO_KEEP_MINUS_ZERO FOR_IO_BIT(32)
 #define FOR_IO_BUFFERED FOR_IO_BIT(33)
-#define FOR_IO_CARRIAGE_CONTROL_SHIFT 34 /* two bits, for units -2, -1 and 6: FORTRAN, LIST, NONE \
-                                          */
+/* Two bits: the carriage control of units -2, -1 and 6. 1 is FORTRAN, 2 LIST, 3 NONE. */
+#define FOR_IO_CARRIAGE_CONTROL_SHIFT 34
 
 enum for_convert_kind {
   FOR_CONVERT_NATIVE,
