@@ -3,7 +3,7 @@ PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev lib
 SOURCES = $(shell find include src cvtas catalog tests bench examples -name '*.[ch]' -o -name '*.cpp')
 JOBS ?= $(shell nproc)
 
-.PHONY: lib demo test bench format check-format packages clean
+.PHONY: lib demo test bench format check-format lint check-install packages clean
 
 lib: configure-release
 	cmake --build --preset release --target tavrun catalog
@@ -12,7 +12,7 @@ demo: configure-release
 	cmake --build --preset release --target demo
 	build/release/examples/demo
 
-test: check-format test-release test-asan
+test: check-format lint test-release test-asan
 
 bench: configure-release
 	cmake --build --preset release --target tavrun_bench
@@ -25,6 +25,16 @@ format:
 check-format:
 	@scripts/install-packages clang-format
 	@clang-format --dry-run --Werror $(SOURCES)
+
+lint: configure-release
+	@scripts/install-packages clang-tidy
+	scripts/check-floors
+	find src cvtas -name '*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p build/release --quiet \
+	  --extra-arg=-Wno-ignored-optimization-argument --extra-arg=-fno-caret-diagnostics
+
+check-install: lib
+	@scripts/install-packages pkg-config
+	scripts/check-install build/release
 
 test-%: configure-%
 	cmake --build --preset $*
