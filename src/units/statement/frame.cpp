@@ -55,7 +55,9 @@ void prepare_internal_unit(lub& unit, const char* name) {
 // These leave a unit that stands at its end of file there.
 bool keeps_end_of_file(StatementKind kind) {
   return kind == StatementKind::endfile || kind == StatementKind::eof ||
-         kind == StatementKind::flush || kind == StatementKind::wait;
+         kind == StatementKind::flush || kind == StatementKind::wait ||
+         kind == StatementKind::inquire || kind == StatementKind::open ||
+         kind == StatementKind::pause;
 }
 
 }  // namespace

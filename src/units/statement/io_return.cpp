@@ -107,7 +107,7 @@ void report_errno(lub& unit) {
 
 // Lets the diagnostic start on a line of its own.
 void end_line_on_standard_streams(const lub& failing) {
-  for (int32_t number : {FOR_UNIT_STDOUT, FOR_UNIT_TYPE, FOR_UNIT_STDERR, FOR_UNIT_PRINT}) {
+  for (int32_t number : standard_output_units) {
     lub* unit = find_unit(number);
     if (unit == nullptr || (unit->busy && unit != &failing)) continue;
     if (unit->file_kind != FileKind::standard_output) continue;

@@ -5,6 +5,10 @@
 
 namespace tavrun {
 
+// The units that are preconnected to standard output or standard error.
+inline constexpr int32_t standard_output_units[] = {FOR_UNIT_STDOUT, FOR_UNIT_TYPE, FOR_UNIT_STDERR,
+                                                    FOR_UNIT_PRINT};
+
 // Holds the unit, whose block is made if it has none, and links it with `block`, which may be
 // null. FOR_UNIT_INTERNAL gives a fresh block each time. Fails with msg::invalid_unit,
 // msg::recursive_io or msg::out_of_memory.

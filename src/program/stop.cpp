@@ -1,0 +1,96 @@
+// STOP, ERROR STOP and abort.
+#include "tavrun/stop.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+#include "core/diagnostics.h"
+#include "core/messages.h"
+#include "units/records/buffer.h"
+#include "units/records/output.h"
+#include "units/statement/frame.h"
+
+namespace tavrun {
+namespace {
+
+constinit bool stop_under_way = false;
+
+void report_signaling_exceptions() {
+  constexpr std::pair<int, Status> warnings[] = {{FE_DIVBYZERO, msg::divide_by_zero_signaling},
+                                                 {FE_INVALID, msg::invalid_signaling},
+                                                 {FE_OVERFLOW, msg::overflow_signaling},
+                                                 {FE_UNDERFLOW, msg::underflow_signaling}};
+  const int signaling = std::fetestexcept(FE_ALL_EXCEPT);
+  for (const auto& [exception, warning] : warnings) {
+    if (signaling & exception) issue_diagnostic(warning);
+  }
+}
+
+// A program's last words are not cut, whatever the unit's record length.
+Status put_whole(lub& unit, std::string_view text) {
+  const size_t end = unit.buf_cursor - unit.buf_base + text.size();
+  if (end > unit.buf_size) {
+    if (Status s = resize_buffer(unit, end)) return s;
+  }
+  unit.rec_limit = std::max(unit.rec_limit, unit.buf_base + end);
+  return put_text(unit, text);
+}
+
+Status write_record(lub& unit, std::string_view prefix, std::string_view text) {
+  const bool has_control = unit.formatted && unit.carriage_control == CarriageControl::fortran;
+  if (Status s = start_record(unit)) return s;
+  for (std::string_view piece : {std::string_view(has_control ? " " : ""), prefix, text}) {
+    if (Status s = put_whole(unit, piece)) return s;
+  }
+  return unit.formatted ? for__put_sf(unit) : for__put_su(unit);
+}
+
+// Answers as an I/O statement does.
+int32_t announce_stop(std::string_view text, for_io_stmt_flags flags, bool is_error) {
+  const bool dos_style = (flags & FOR_IO_DOS_STYLE) != 0;
+  if (text.empty() && !dos_style) return 0;
+
+  char prefix[64] = "";
+  if (dos_style && (is_error || text.empty())) {
+    format_message(prefix, is_error ? msg::return_code : msg::stop_text);
+  }
+  constexpr StatementForm form = {
+      .kind = StatementKind::stop,
+      .implicit_open = {Access::sequential, OpenStatus::unknown, Form::formatted}};
+  return run_statement({nullptr, dos_style ? FOR_UNIT_STDOUT : FOR_UNIT_STDERR, flags}, form,
+                       [&](lub& unit) { return write_record(unit, prefix, text); });
+}
+
+}  // namespace
+}  // namespace tavrun
+
+int32_t for_stop_core(const char* text, int32_t length, for_io_stmt_flags flags, int32_t code,
+                      int32_t is_error) {
+  using namespace tavrun;
+  if (std::exchange(stop_under_way, true)) std::exit(EXIT_SUCCESS);
+  if (valid_flags(flags) & FOR_IO_REPORT_IEEE) report_signaling_exceptions();
+  if (const int32_t iostat = announce_stop({text, size_t(std::max(length, 0))}, flags, is_error)) {
+    stop_under_way = false;  // the program goes on, and its next STOP must close the units
+    return iostat;
+  }
+  for__exit_handler();
+  std::exit(is_error == 1 ? code : EXIT_SUCCESS);
+}
+
+int32_t for_stop(const char* text, int32_t length) {
+  return for_stop_core(text, length, 0, 0, false);
+}
+
+int32_t for_error_stop(const char* text, int32_t length, for_io_stmt_flags flags, int32_t code,
+                       int32_t code_given) {
+  for_stop_core(text, length, flags, code_given ? code : FOR_ERROR_STOP_STATUS, true);
+  return -1;
+}
+
+int32_t for_abort(const char* text, int32_t length) {
+  for_stop_core(text, length, 0, FOR_ABORT_STATUS, true);
+  return 0;
+}
