@@ -99,6 +99,7 @@ struct lub {
   bool writing_held;     // held records are on their way to the file at this moment
   bool truncate_after_write;
   bool position_asis;  // nothing has moved the unit since OPEN
+  bool stepped_back;   // a REWRITE has lowered rec_number and not yet counted its record
   bool at_eof;
   bool rewound;
   bool k_byte_pending;         // blocked layout: the unit stands before the file's first byte
@@ -187,7 +188,7 @@ inline lub* unit_of(const for_io_stmt_block* block) { return static_cast<lub*>(b
 
 inline void count_record(lub& unit) {
   ++unit.rec_number;
-  unit.position_asis = false;
+  unit.position_asis = unit.stepped_back = false;
 }
 
 // Frees the buffer and the work areas.

@@ -29,4 +29,17 @@ namespace tavrun {
   return check_record_number(unit, record);
 }
 
+// Steps back to the record last read or written, for a REWRITE to replace it. The error exit takes
+// the step back again (see lub::stepped_back), so that a second attempt finds the same record.
+[[nodiscard]] inline Status select_record_to_rewrite(lub& unit, bool formatted) {
+  if (!unit.connected) return msg::no_current_record;
+  if (Status s = require_writable(unit)) return s;
+  if (Status s = formatted ? require_formatted(unit) : require_unformatted(unit)) return s;
+  if (unit.acc_sequential) return msg::mixed_access_modes;
+  if (unit.rec_number < 1) return msg::record_number_out_of_range;
+  unit.stepped_back = unit.rec_number > 1;
+  unit.rec_number -= unit.stepped_back;
+  return ok;
+}
+
 }  // namespace tavrun

@@ -77,6 +77,7 @@ void record_for_errsns(const lub& unit, int32_t iostat, const Subject& subject) 
 // A failed WRITE gives up its record, and a failed READ the rest of its. Asterisks in a field are
 // no reason to, and neither is the failure of a statement that transfers nothing.
 void drop_unfinished_record(lub& unit, Status message) {
+  if (unit.stepped_back) count_record(unit);
   if (unit.is_internal() || message == msg::output_conversion) return;
   if (unit.stmt_kind == StatementKind::text_write && owns_partial_record(unit)) {
     mark_partial_record(unit, false);
