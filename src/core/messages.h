@@ -13,6 +13,12 @@ namespace tavrun {
 // The text with its placeholders; that of msg::not_found when there is no such message.
 const char* message_text(Status number);
 
+// Whether the message takes the name of a specifier before the unit and the file.
+constexpr bool names_a_specifier(Status number) {
+  return number == msg::bad_specifier_for_connected_file ||
+         number == msg::bad_value_for_connected_file;
+}
+
 // The library's name, as the prefix of reports of system errors.
 const char* facility_name();
 

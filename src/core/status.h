@@ -161,6 +161,8 @@ enum : Status {
   invalid_signaling = 526,
   overflow_signaling = 527,
   underflow_signaling = 528,
+  invalid_integer = 545,
+  invalid_real = 547,
   integer_assignment_overflow = 550,
   not_direct_access = 554,
   illegal_status = 570,

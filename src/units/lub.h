@@ -87,7 +87,7 @@ struct lub {
   size_t buf_size;
   int64_t file_pos;
   int64_t rec_number;  // of the record that the next transfer reaches
-  int64_t pending_x;   // formatted input: columns that the position lies beyond rec_limit
+  int64_t pending_x;   // formatted I/O: columns that the position lies beyond rec_limit
   size_t piece_left;   // input: data of an open subrecord that lies beyond rec_limit
   size_t piece_length;
   bool ra_held;          // the buffer is in input use
@@ -160,7 +160,7 @@ struct lub {
   for_item_info int_file;
   lub* next;
 
-  WorkArea format_area;  // the last format compiled at run time
+  WorkArea format_area;  // the last formats compiled at run time
   WorkArea text_area;    // values, strings and names on their way in or out
   WorkArea scratch_area;
   WorkArea int_file_shape;

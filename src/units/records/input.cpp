@@ -315,6 +315,14 @@ Status for__get_s(lub& unit) {
   return is_end_file_record(unit) ? pass_end_file_record(unit) : ok;
 }
 
+Status extend_stream_record(lub& unit, size_t length) {
+  unit.ra_left += unit.ra_next - unit.tab_origin;
+  unit.ra_next = unit.tab_origin;
+  const Status status = fill_buffer(unit, length);
+  take_record(unit, unit.ra_left, 0);
+  return status;
+}
+
 Status read_record_data(lub& unit, char* into, size_t count) {
   while (count != 0) {
     const size_t part = std::min<size_t>(count, unit.rec_limit - unit.buf_cursor);

@@ -20,6 +20,10 @@ namespace tavrun {
   return ok;
 }
 
+// Reads on until a STREAM record has `length` bytes from tab_origin on, or the file ends. The
+// cursor is at tab_origin afterwards.
+[[nodiscard]] Status extend_stream_record(lub& unit, size_t length);
+
 // Copies the next `count` bytes of the current record. It follows a VARIABLE record through its
 // subrecords and a STREAM through the file; what is larger than the buffer goes straight to
 // `into`. Fails with msg::too_much_data when the record ends first.

@@ -30,10 +30,8 @@ struct Subject {
 };
 
 void describe(lub& unit, Status message, Subject& subject) {
-  const bool names_specifier = message == msg::bad_specifier_for_connected_file ||
-                               message == msg::bad_value_for_connected_file;
   subject.unit = unit.unit;
-  subject.specifier = names_specifier ? unit.spec_text : nullptr;
+  subject.specifier = names_a_specifier(message) ? unit.spec_text : nullptr;
   if (unit.file_name == nullptr || *unit.file_name == '\0') {
     std::snprintf(subject.file, sizeof subject.file, "\"%s\"", message_text(msg::unknown));
     return;

@@ -1,0 +1,57 @@
+// The values that one call of a formatted statement brings, in the order in which they are edited.
+#pragma once
+
+#include "format/value_editing.h"
+#include "units/statement/frame.h"
+
+namespace tavrun {
+
+// Beside `paused`, what stops a transfer without being a failure: the list has no further value.
+inline constexpr Status list_ended = -2;
+
+class DataList {
+ public:
+  explicit DataList(ItemList items) : items_(items) {}
+
+  // `paused` or `list_ended` at a marker; ok before a value or an item, even one without values.
+  Status outlook() const { return outlook_of(items_); }
+
+  // The same, but ok only if a value does come.
+  Status outlook_past_empty_items() const {
+    return outlook() == ok && values_.left() == 0 ? outlook_of(without_empty_items(items_))
+                                                  : outlook();
+  }
+
+  // Takes the next value, or answers why there is none.
+  [[nodiscard]] Status take(Value& value) {
+    while (values_.left() == 0) {
+      if (Status s = outlook()) return s;
+      if (Status s = for__desc_ret_item(items_, item_)) return s;
+      values_.start(item_);
+      met_empty_item_ |= item_.count == 0;
+    }
+    value = {values_.next(), item_.element_size, item_.type};
+    return ok;
+  }
+
+  bool met_empty_item() const { return met_empty_item_; }
+
+  // Whether the last item taken was a block of adjacent values, and had none.
+  bool ends_in_empty_block() const {
+    return met_empty_item_ && item_.count == 0 &&
+           (item_.kind == FOR_PASS_BLOCK || item_.kind == FOR_PASS_SIZED_BLOCK);
+  }
+
+ private:
+  Status outlook_of(ItemList items) const {
+    if (values_.left() != 0) return ok;
+    return items.at_end() ? list_ended : items.at_pause() ? paused : ok;
+  }
+
+  ItemList items_;
+  for_item_info item_ = {};
+  bool met_empty_item_ = false;
+  ValueWalk values_;
+};
+
+}  // namespace tavrun

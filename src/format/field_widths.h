@@ -1,0 +1,40 @@
+// What a data edit descriptor leaves to the value that it meets: the width of the field, and the
+// type as which the value is edited.
+#pragma once
+
+#include <string_view>
+
+#include "format/edit_kinds.h"
+
+namespace tavrun {
+
+constexpr bool gives_no_width(for_fmt_code code) {
+  return (code >= FOR_FMT_A && code <= FOR_FMT_Z) || code == FOR_FMT_B || code == FOR_FMT_EN ||
+         code == FOR_FMT_ES;
+}
+
+inline EditKind edit_of(const for_fmt_state& fs, const Value& value) {
+  const EditKind kind = edits[fs.code].kind;
+  return kind == EditKind::general ? natural_edit(value.type) : kind;
+}
+
+// Lets an integer pass for a real, or a real for an integer, if the statement allows that.
+inline void coerce_type(const lub& unit, const for_fmt_state& fs, Value& value) {
+  if (!unit.has_flag(FOR_IO_COERCE_TYPES)) return;
+  const for_type_map* map = for__coerce_data_types.of[fs.code];
+  if (map != nullptr && map->of[value.type] != 0) value.type = map->of[value.type];
+}
+
+// Gives `field` the default w of the value's type, and for a real its d and e too. Fails with
+// msg::format_type_mismatch.
+[[nodiscard]] Status take_default_field(for_fmt_state& field, const Value& value);
+
+// Whether the descriptor asks for no more columns than this value needs.
+bool has_minimal_width(const for_fmt_state& fs, const Value& value);
+
+// Edits such a value in `scratch` and leaves its characters in `text`. The results are those of
+// for__format_value, and msg::out_of_memory.
+[[nodiscard]] Status edit_minimal_width(const for_fmt_state& fs, const Value& value,
+                                        WorkArea& scratch, std::string_view& text);
+
+}  // namespace tavrun

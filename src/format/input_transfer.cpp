@@ -1,0 +1,160 @@
+// The transfer loop of formatted input.
+#include "format/input_transfer.h"
+
+#include "core/text.h"
+#include "format/columns.h"
+#include "format/field_widths.h"
+#include "units/records/input.h"
+
+namespace tavrun {
+namespace {
+
+// ---- Fields
+
+// A STREAM record ends only with its file, wherever the buffer may end.
+Status bring_in_columns(lub& unit, int64_t width) {
+  if (width <= columns_left(unit) || unit.record_type != RecordType::stream || !unit.seekable)
+    return ok;
+  const int64_t column = current_column(unit);
+  if (Status s = extend_stream_record(unit, column + width)) return s;
+  move_to_column(unit, column);
+  return ok;
+}
+
+std::string_view take_characters(lub& unit, InputState& state, int64_t count) {
+  const std::string_view text(unit.buf_cursor, count);
+  unit.buf_cursor += count;
+  state.size_count += count;
+  return text;
+}
+
+Status convert(for_fmt_state field, std::string_view text, const Value& value) {
+  field.w = int64_t(text.size());
+  return for__cvt_value(field, text.data(), value);
+}
+
+// Converts `text` as if blanks followed it up to the field's width. They have to be there only
+// where they count as zeros.
+Status convert_padded(lub& unit, const for_fmt_state& field, std::string_view text,
+                      const Value& value) {
+  const size_t width = field.w;
+  if (edit_of(field, value) == EditKind::character) {
+    if (width > value.size) text.remove_prefix(std::min(text.size(), width - value.size));
+  } else if (field.blank == BlankEdit::zero && !text.empty()) {
+    if (Status s = unit.text_area.reserve(width)) return s;
+    copy_blank_padded(unit.text_area.data, width, text);
+    text = {unit.text_area.data, width};
+  }
+  return convert(field, text, value);
+}
+
+// The record ends before the field does.
+[[gnu::noinline]] Status read_short_field(lub& unit, InputState& state, const for_fmt_state& field,
+                                          const Value& value) {
+  const bool pads = unit.modes.pad_yes;
+  if (!pads && unit.options.std_style) {
+    return unit.read_partial ? msg::end_of_record : msg::too_much_data;
+  }
+  const std::string_view text = take_characters(unit, state, columns_left(unit));
+  if (pads) unit.pending_x += field.w - int64_t(text.size());
+  if (Status s = pads ? convert_padded(unit, field, text, value) : convert(field, text, value))
+    return s;
+  return unit.read_partial ? Status{msg::end_of_record} : ok;
+}
+
+// The comma that ends the field at the cursor early, if one does.
+const char* find_comma(const lub& unit, const for_fmt_state& field) {
+  if (field.code == FOR_FMT_A || field.code == FOR_FMT_A_W) return nullptr;
+  if (field.decimal_comma || unit.modes.decimal == DecimalMode::comma) return nullptr;
+  return static_cast<char*>(
+      std::memchr(unit.buf_cursor, ',', std::min(field.w, columns_left(unit))));
+}
+
+Status read_field(lub& unit, InputState& state, const for_fmt_state& field, const Value& value) {
+  if (Status s = bring_in_columns(unit, field.w)) return s;
+  if (const char* comma = find_comma(unit, field)) {
+    std::string_view text = take_characters(unit, state, comma + 1 - unit.buf_cursor);
+    text.remove_suffix(1);
+    return convert(field, text, value);
+  }
+  if (field.w > columns_left(unit)) return read_short_field(unit, state, field, value);
+  return for__cvt_value(field, take_characters(unit, state, field.w).data(), value);
+}
+
+[[gnu::noinline]] Status read_default_field(lub& unit, InputState& state, const Value& value) {
+  for_fmt_state field = state.format.fs;
+  if (Status s = take_default_field(field, value)) return s;
+  return read_field(unit, state, field, value);
+}
+
+// ---- Descriptors
+
+Status read_value(lub& unit, InputState& state, DataList& list) {
+  Value value;
+  if (Status s = list.take(value)) return s;
+  const for_fmt_state& fs = state.format.fs;
+  coerce_type(unit, fs, value);
+  if (fs.w == 0 && gives_no_width(fs.code)) return read_default_field(unit, state, value);
+  return read_field(unit, state, fs, value);
+}
+
+// Q.
+Status tell_columns_left(const lub& unit, DataList& list) {
+  Value value;
+  if (Status s = list.take(value)) return s;
+  const bool stored = store_by_type(value.address, value.type, columns_left(unit)) == ok;
+  return stored ? ok : msg::format_type_mismatch;
+}
+
+// The characters replace those of the program's compiled format, for a later WRITE to use. A format
+// that came as text is gone with the statement, so the unit's copy of it stays as it is.
+Status read_into_string(lub& unit, InputState& state) {
+  const int64_t length = state.format.fs.w;
+  if (Status s = bring_in_columns(unit, length)) return s;
+  const std::string_view text = take_characters(unit, state, std::min(length, columns_left(unit)));
+  state.size_count += length - int64_t(text.size());
+  if (!unit.has_flag(FOR_IO_FORMAT_IS_TEXT)) {
+    copy_blank_padded(const_cast<char*>(state.format.literal_text), length, text);
+  }
+  return ok;
+}
+
+Status perform(lub& unit, InputState& state, DataList& list) {
+  switch (state.format.fs.code) {
+    case FOR_FMT_END:
+      if (Status s = check_reversion(state.format, unit, list)) return s;
+      if (Status s = list.outlook_past_empty_items()) return s;
+      return state.next_record(unit);
+    case FOR_FMT_SLASH: return state.next_record(unit);
+    case FOR_FMT_COLON: return list.outlook_past_empty_items();
+    case FOR_FMT_DOLLAR: return ok;
+    case FOR_FMT_T:
+    case FOR_FMT_TL:
+    case FOR_FMT_TR: tabulate(unit, state.format.fs); return ok;
+    case FOR_FMT_STRING: return read_into_string(unit, state);
+    case FOR_FMT_Q: return tell_columns_left(unit, list);
+    default: return read_value(unit, state, list);
+  }
+}
+
+}  // namespace
+
+Status begin_input(lub& unit, NextRecord next_record, const void* format) {
+  auto& state = new_statement_state<InputState>(unit);
+  state.next_record = next_record;
+  take_input_modes(state.format.fs, unit);
+  return start_format(state.format, unit, format);
+}
+
+Status read_items(lub& unit, ItemList items) {
+  auto& state = statement_state<InputState>(unit);
+  DataList list(items);
+  const Status status =
+      run_format(state.format, unit, list, [&] { return perform(unit, state, list); });
+  if (state.size_variable != nullptr && status != paused && status != msg::end_of_file) {
+    if (Status s = store_by_type(state.size_variable, state.size_type, state.size_count)) return s;
+  }
+  return status == list_ended ? ok : status;
+}
+
+}  // namespace tavrun

@@ -1,0 +1,27 @@
+// Formatted input: the items of a READ, cut from the records of any kind of file.
+#pragma once
+
+#include "format/interpreter.h"
+
+namespace tavrun {
+
+// Makes the next record of one kind of file current.
+using NextRecord = Status (*)(lub&);
+
+// What the statement keeps between its calls.
+struct InputState {
+  FormatWalk format;
+  NextRecord next_record;
+  int64_t size_count;   // the characters taken so far
+  void* size_variable;  // null unless they are to be told
+  uint8_t size_type;
+};
+
+// Sets up the state of the statement that holds the unit. `format` is the entry's argument.
+[[nodiscard]] Status begin_input(lub& unit, NextRecord next_record, const void* format);
+
+// Reads the items of one call, starting in the current record. With the unit's read_partial set,
+// the input is non-advancing. Answers ok at the end of the list.
+[[nodiscard]] Status read_items(lub& unit, ItemList items);
+
+}  // namespace tavrun

@@ -1,0 +1,60 @@
+// Walking a compiled format: groups, repeats, modes and reversion.
+#pragma once
+
+#include "format/data_list.h"
+#include "format/format_state.h"
+
+namespace tavrun {
+
+// Where a statement stands in its format.
+struct FormatWalk {
+  struct Group {
+    const char* first;  // the item behind its parenthesis
+    int32_t passes_left;
+  };
+
+  FormatWalk() {}  // NOLINT(modernize-use-equals-default): leaves the groups unwritten
+
+  // The current descriptor as the format gives it, and the modes. X counts as TR, a string has its
+  // length in w, and a descriptor that gives no width has 0 there.
+  for_fmt_state fs = {};
+  int32_t repeat_left = 0;  // the caller counts it down, and asks for the next descriptor at 0
+
+  uint8_t depth = 0;
+  bool data_met = false;  // reverting would come to a data edit descriptor
+  bool vfe_met = false;
+  const char* fmt_start = nullptr;
+  const char* fmt_pos = nullptr;
+  const char* reversion = nullptr;
+  const char* literal_text = nullptr;
+  Group groups[FOR_FMT_MAX_DEPTH];
+};
+
+// Starts on the format argument of the statement that holds `unit`, compiling it if it is text.
+[[nodiscard]] Status start_format(FormatWalk& format, lub& unit, const void* argument);
+
+// Goes on to the next descriptor that concerns the record or the list. After FOR_FMT_END comes the
+// point of reversion. `outlook` is the list's: a variable format expression may depend on items
+// that are still to come, so the walk can answer `paused` before one, and its value is not checked
+// once the list has ended.
+[[nodiscard]] Status for__interp_fmt(FormatWalk& format, const lub& unit, Status outlook);
+
+// At FOR_FMT_END: ok if the format is to be used again for the items that remain, else what stops
+// the transfer.
+[[nodiscard]] Status check_reversion(const FormatWalk& format, const lub& unit,
+                                     const DataList& list);
+
+// The transfer loop. `perform()` acts on the current descriptor once. When it answers `paused`, the
+// next call of the statement comes back to that same act. The result is never ok.
+template <typename Perform>
+[[nodiscard]] Status run_format(FormatWalk& format, const lub& unit, const DataList& list,
+                                Perform perform) {
+  for (;; --format.repeat_left) {
+    if (format.repeat_left == 0) {
+      if (Status s = for__interp_fmt(format, unit, list.outlook())) return s;
+    }
+    if (Status s = perform()) return s;
+  }
+}
+
+}  // namespace tavrun

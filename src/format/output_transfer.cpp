@@ -1,0 +1,206 @@
+// The transfer loop of formatted output.
+#include "format/output_transfer.h"
+
+#include <utility>
+
+#include "format/columns.h"
+#include "format/field_widths.h"
+#include "units/records/carriage_control.h"
+#include "units/records/direct.h"
+#include "units/records/output.h"
+#include "units/statement/internal_file.h"
+#include "units/table/file_table.h"
+
+namespace tavrun {
+namespace {
+
+// ---- Records
+
+// A function in the data list may have left a partial record on the file, through another unit.
+Status write_others_record(lub& unit) {
+  return unit.file_info->file_partial ? write_partial_record(unit) : ok;
+}
+
+Status put_sequential_record(lub& unit) {
+  if (Status s = write_others_record(unit)) return s;
+  return end_text_record(unit);
+}
+
+Status put_direct_record(lub& unit) {
+  const bool prompts = std::exchange(unit.partial_pending, false);
+  if (prompts && unit.carriage_control == CarriageControl::fortran && !unit.options.dos_style) {
+    keep_line_open(unit.tab_origin, unit.high_water);
+  }
+  return for__put_d(unit);
+}
+
+Status next_record(lub& unit, OutputState& state) {
+  state.record_has_data = false;
+  unit.pending_x = 0;
+  if (state.file == OutputFile::internal) {
+    return next_internal_record(unit) ? ok : msg::too_many_records;
+  }
+  if (state.file == OutputFile::sequential) {
+    if (Status s = put_sequential_record(unit)) return s;
+    return start_record(unit);
+  }
+  if (Status s = put_direct_record(unit)) return s;
+  start_direct_record(unit);
+  return ok;
+}
+
+// "$" and the backslash.
+void suppress_line_end(lub& unit, OutputState& state) {
+  if (state.file == OutputFile::sequential && unit.options.dos_style) {
+    state.keeps_record = true;
+  } else if (state.file != OutputFile::internal) {
+    unit.partial_pending = true;
+  }
+}
+
+// ---- Columns
+
+// Grows the record to hold `width` columns at a position that may lie beyond its end.
+[[gnu::noinline]] Status grow_to_position(lub& unit, int64_t width) {
+  if (Status s = make_room(unit, unit.pending_x + width)) return s;
+  unit.buf_cursor += std::exchange(unit.pending_x, 0);
+  return ok;
+}
+
+Status make_room_at_position(lub& unit, int64_t width) {
+  return unit.pending_x == 0 && width <= columns_left(unit) ? ok : grow_to_position(unit, width);
+}
+
+// Elsewhere only a field beyond the end is an error. But in a WRITE to a unit that the program has
+// numbered, TR and X must leave a column to write in, or end exactly with a FIXED record.
+Status move_right(lub& unit, const for_fmt_state& fs) {
+  tabulate(unit, fs);
+  if (unit.unit < 0 || unit.stmt_kind == StatementKind::rewrite) return ok;
+  return make_room_at_position(unit, unit.record_type == RecordType::fixed ? 0 : 1);
+}
+
+Status write_text(lub& unit, std::string_view text) {
+  if (Status s = make_room_at_position(unit, int64_t(text.size()))) return s;
+  std::memcpy(take_columns(unit, text.size()), text.data(), text.size());
+  return ok;
+}
+
+// ---- Values
+
+Status write_field(lub& unit, const for_fmt_state& fs, const Value& value) {
+  if (Status s = make_room_at_position(unit, fs.w)) return s;
+  return for__format_value(value, fs, take_columns(unit, fs.w));
+}
+
+Status write_minimal_field(lub& unit, const for_fmt_state& fs, const Value& value) {
+  std::string_view text;
+  const Status edited = edit_minimal_width(fs, value, unit.scratch_area, text);
+  if (edited != ok && edited != msg::output_conversion) return edited;
+  if (Status s = write_text(unit, text)) return s;
+  return edited;
+}
+
+// For a descriptor whose w is not simply the width.
+[[gnu::noinline]] Status write_fitted_field(lub& unit, const for_fmt_state& fs,
+                                            const Value& value) {
+  if (has_minimal_width(fs, value)) return write_minimal_field(unit, fs, value);
+  for_fmt_state field = fs;
+  const EditKind kind = edits[fs.code].kind;
+  if (gives_no_width(fs.code) || kind == EditKind::general) {
+    if (Status s = take_default_field(field, value)) return s;
+  }
+  if (kind == EditKind::bits) field.w = std::max<int64_t>(field.w, field.d);
+  return write_field(unit, field, value);
+}
+
+Status write_value(lub& unit, OutputState& state, DataList& list) {
+  Value value;
+  if (Status s = list.take(value)) return s;
+  state.record_has_data = true;
+  state.ends_in_empty_block = false;
+
+  const for_fmt_state& fs = state.format.fs;
+  coerce_type(unit, fs, value);
+  const bool as_given = fs.w > fs.d || (fs.w != 0 && edits[fs.code].kind != EditKind::bits);
+  const Status status =
+      as_given ? write_field(unit, fs, value) : write_fitted_field(unit, fs, value);
+  if (status != msg::output_conversion) return status;
+  state.overflowed = true;
+  return ok;
+}
+
+// ---- The statement
+
+Status perform(lub& unit, OutputState& state, DataList& list) {
+  const FormatWalk& format = state.format;
+  switch (format.fs.code) {
+    case FOR_FMT_END:
+      if (Status s = check_reversion(format, unit, list)) return s;
+      state.reverted = true;
+      return next_record(unit, state);
+    case FOR_FMT_SLASH: return next_record(unit, state);
+    case FOR_FMT_COLON: return list.outlook_past_empty_items();
+    case FOR_FMT_DOLLAR: suppress_line_end(unit, state); return ok;
+    case FOR_FMT_T:
+    case FOR_FMT_TL: tabulate(unit, format.fs); return ok;
+    case FOR_FMT_TR: return move_right(unit, format.fs);
+    case FOR_FMT_STRING:
+      state.record_has_data = true;
+      return write_text(unit, {format.literal_text, size_t(format.fs.w)});
+    default: return write_value(unit, state, list);
+  }
+}
+
+// The next WRITE goes on at the position reached, as far as the record can grow to it.
+Status keep_record_open(lub& unit) {
+  if (Status s = write_others_record(unit)) return s;
+  mark_partial_record(unit, true);
+  return unit.recl_growable ? make_room_at_position(unit, 0) : ok;
+}
+
+Status end_sequential(lub& unit, const OutputState& state, const DataList& list) {
+  if (state.keeps_record) return keep_record_open(unit);
+  // The format may have reverted for items that turned out to have no values.
+  const bool met_empty = list.met_empty_item() || state.ends_in_empty_block;
+  if (met_empty && state.reverted && !state.record_has_data) {
+    unit.write_pending = unit.partial_pending = false;
+    return ok;
+  }
+  return put_sequential_record(unit);
+}
+
+Status end_direct(lub& unit) {
+  if (Status s = put_direct_record(unit)) return s;
+  return update_associated_variable(unit);
+}
+
+Status end_statement(lub& unit, const OutputState& state, const DataList& list) {
+  const Status status = state.file == OutputFile::sequential ? end_sequential(unit, state, list)
+                        : state.file == OutputFile::direct   ? end_direct(unit)
+                                                             : ok;
+  if (status != ok) return status;
+  return state.overflowed && !unit.has_flag(FOR_IO_QUIET_OVERFLOW) ? Status{msg::output_conversion}
+                                                                   : ok;
+}
+
+}  // namespace
+
+Status begin_output(lub& unit, OutputFile file, const void* format) {
+  auto& state = new_statement_state<OutputState>(unit);
+  state.file = file;
+  take_output_modes(state.format.fs, unit);
+  unit.pending_x = 0;
+  return start_format(state.format, unit, format);
+}
+
+Status write_items(lub& unit, ItemList items) {
+  auto& state = statement_state<OutputState>(unit);
+  DataList list(items);
+  const Status status =
+      run_format(state.format, unit, list, [&] { return perform(unit, state, list); });
+  if (status == list_ended) return end_statement(unit, state, list);
+  if (list.ends_in_empty_block() && unit.options.std_style) state.ends_in_empty_block = true;
+  return status;
+}
+
+}  // namespace tavrun

@@ -1,0 +1,28 @@
+// Formatted output: the items of a WRITE or REWRITE, edited into the records of any kind of file.
+#pragma once
+
+#include "format/interpreter.h"
+
+namespace tavrun {
+
+enum class OutputFile : uint8_t { sequential, direct, internal };
+
+// What the statement keeps between its calls.
+struct OutputState {
+  FormatWalk format;
+  OutputFile file;
+  bool keeps_record;  // the last record stays open for the next WRITE
+  bool overflowed;    // a field holds asterisks
+  bool reverted;
+  bool record_has_data;  // a value or a string, even of no characters
+  bool ends_in_empty_block;
+};
+
+// Sets up the state of the statement that holds the unit. `format` is the entry's argument.
+[[nodiscard]] Status begin_output(lub& unit, OutputFile file, const void* format);
+
+// Edits the items of one call, starting in the record that is being built. At the end of the list
+// it completes the statement.
+[[nodiscard]] Status write_items(lub& unit, ItemList items);
+
+}  // namespace tavrun
