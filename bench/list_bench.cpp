@@ -1,11 +1,10 @@
 // List-directed READ and WRITE, beside the C library's streams and conversions.
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "samples.h"
 #include "support/fortran.h"
 #include "tavrun/list_io.h"
 #include "workload.h"
@@ -18,15 +17,8 @@ constexpr int32_t unit = 10;
 constexpr size_t records = 10'000;
 constexpr size_t written_per_record = 3, read_per_record = 4;
 
-// Reals with all their digits, from 1e-3 to 1e4 in magnitude.
 const std::vector<double>& reals() {
-  static const std::vector<double> values = [] {
-    std::mt19937_64 random(1);
-    std::uniform_real_distribution<double> exponent(-3, 4);
-    std::vector<double> all(records * read_per_record);
-    for (double& value : all) value = (random() % 2 ? -1 : 1) * std::pow(10, exponent(random));
-    return all;
-  }();
+  static const std::vector<double> values = bench::random_reals(records * read_per_record);
   return values;
 }
 
