@@ -1,8 +1,12 @@
 // Default and minimal field widths.
 #include "format/field_widths.h"
 
-#include <algorithm>
+#include <emmintrin.h>
 
+#include <algorithm>
+#include <bit>
+
+#include "core/bytes.h"
 #include "core/text.h"
 
 namespace tavrun {
@@ -23,13 +27,25 @@ int64_t width_of_bits(int radix, const Value& value) {
                          : width(for__oz_fmt_table, octal_digits_a_byte);
 }
 
+// Sixteen characters at a time, since a branch for each blank would be mispredicted at the last.
+// It may look at that many bytes behind the field.
+std::string_view from_first_nonblank(const char* field, size_t width) {
+  for (size_t start = 0; start < width; start += sizeof(__m128i)) {
+    const __m128i blanks = _mm_cmpeq_epi8(load<__m128i>(field + start), _mm_set1_epi8(' '));
+    if (const auto others = uint16_t(~_mm_movemask_epi8(blanks))) {
+      return {field + std::min(start + std::countr_zero(others), width), field + width};
+    }
+  }
+  return {};
+}
+
 // The text is the one run of characters in the field. A field without any gives one blank.
 Status edit_and_trim(const for_fmt_state& field, const Value& value, WorkArea& scratch,
                      std::string_view& text) {
-  if (Status s = scratch.reserve(field.w)) return s;
+  if (Status s = scratch.reserve(field.w + sizeof(__m128i))) return s;
   const Status status = for__format_value(value, field, scratch.data);
   if (status != ok && status != msg::output_conversion) return status;
-  text = without_trailing_blanks(without_leading_blanks({scratch.data, size_t(field.w)}));
+  text = without_trailing_blanks(from_first_nonblank(scratch.data, field.w));
   if (text.empty()) text = " ";
   return status;
 }

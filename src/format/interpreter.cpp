@@ -84,7 +84,7 @@ struct Item {
 
 [[noreturn]] void impossible_item() { internal_error("for_intrp_fmt", __LINE__); }
 
-Item decode(const char* position) {
+[[gnu::always_inline]] inline Item decode(const char* position) {
   const auto [layout, code] = fmt_cat[uint8_t(*position)];
   if (layout == Layout::full) {
     const auto full = load<for_compiled_fmt_item>(position);

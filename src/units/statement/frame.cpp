@@ -10,7 +10,7 @@
 namespace tavrun {
 namespace {
 
-UnitOptions options_of(for_io_stmt_flags flags) {
+[[gnu::always_inline]] inline UnitOptions options_of(for_io_stmt_flags flags) {
   constexpr unsigned carriage_control_mask = 3;
   auto has = [flags](for_io_stmt_flags flag) { return (flags & flag) != 0; };
   return {
