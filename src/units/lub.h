@@ -90,13 +90,14 @@ struct lub {
   int64_t pending_x;   // formatted I/O: columns that the position lies beyond rec_limit
   size_t piece_left;   // input: data of an open subrecord that lies beyond rec_limit
   size_t piece_length;
-  bool ra_held;          // the buffer is in input use
-  bool write_pending;    // a record is being built
-  bool read_partial;     // a non-advancing READ left the current record partly read
-  bool partial_pending;  // the record being built goes out without its line end
-  bool piece_open;       // input: the subrecord's trailing length word is still to be read
-  bool more_pieces;      // input: another subrecord of this record follows
-  bool writing_held;     // held records are on their way to the file at this moment
+  int64_t behind_end_byte;  // blocked layout: the offset that writing or reading it led to, or 0
+  bool ra_held;             // the buffer is in input use
+  bool write_pending;       // a record is being built
+  bool read_partial;        // a non-advancing READ left the current record partly read
+  bool partial_pending;     // the record being built goes out without its line end
+  bool piece_open;          // input: the subrecord's trailing length word is still to be read
+  bool more_pieces;         // input: another subrecord of this record follows
+  bool writing_held;        // held records are on their way to the file at this moment
   bool truncate_after_write;
   bool position_asis;  // nothing has moved the unit since OPEN
   bool stepped_back;   // a REWRITE has lowered rec_number and not yet counted its record

@@ -15,6 +15,12 @@ inline constexpr size_t buffer_slack = 16;
 // msg::out_of_memory, also when the unit's record length is not free to grow.
 [[nodiscard]] Status for__adjust_buffer(lub& unit, size_t extra);
 
+// The most of one record that is worth gathering in the buffer: a block, unless that is tiny.
+inline size_t longest_buffered_record(const lub& unit) {
+  constexpr size_t least = 128 * 1024;
+  return unit.block_size > least ? unit.block_size : least;
+}
+
 // Whether whole records wait in the buffer.
 inline bool delayed_data(const lub& unit) { return unit.rec_start != unit.buf_base; }
 

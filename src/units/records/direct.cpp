@@ -29,20 +29,18 @@ bool buffer_has_record(const lub& unit, int64_t offset) {
   return offset - unit.file_pos + int64_t(unit.recl) <= unit.ra_next + unit.ra_left - unit.buf_base;
 }
 
-// Fills the buffer from `offset`, with one whole record at least.
-Status read_records(lub& unit, int64_t offset) {
+// Reads at most `size` bytes from `offset`, which are one whole record at least. The buffer is left
+// empty.
+Status read_records(lub& unit, int64_t offset, char* into, size_t size, size_t& got) {
   if (Status s = write_held_records(unit)) return s;
   empty_buffer(unit);
   unit.file_pos = offset;
-  size_t got = 0;
-  if (!for__read_input(unit, unit.buf_base, unit.buf_size, offset, got)) return msg::read_error;
+  if (!for__read_input(unit, into, size, offset, got)) return msg::read_error;
   if (got == 0) return msg::no_such_record;
   if (got < unit.recl) {
-    std::memset(unit.buf_base + got, pad_byte(unit), unit.recl - got);
+    std::memset(into + got, pad_byte(unit), unit.recl - got);
     got = unit.recl;
   }
-  unit.ra_left = got;
-  unit.ra_held = true;
   return ok;
 }
 
@@ -96,7 +94,10 @@ Status for__get_d(lub& unit) {
   int64_t offset = 0;
   if (Status s = offset_of_record(unit, offset)) return s;
   if (!buffer_has_record(unit, offset)) {
-    if (Status s = read_records(unit, offset)) return s;
+    size_t got = 0;
+    if (Status s = read_records(unit, offset, unit.buf_base, unit.buf_size, got)) return s;
+    unit.ra_left = got;
+    unit.ra_held = true;
   }
   char* const start = unit.buf_base + (offset - unit.file_pos);
   if (has_deletion_marks(unit) && (*start == '\0' || *start == record_deleted_mark)) {
@@ -107,6 +108,15 @@ Status for__get_d(lub& unit) {
   place_record(unit, start);
   unit.pending_x = 0;
   count_record(unit);
+  return ok;
+}
+
+Status read_direct_record_into(lub& unit, char* into) {
+  int64_t offset = 0;
+  size_t got = 0;
+  if (Status s = offset_of_record(unit, offset)) return s;
+  if (Status s = read_records(unit, offset, into, unit.recl, got)) return s;
+  unit.file_pos += int64_t(got);
   return ok;
 }
 

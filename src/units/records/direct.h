@@ -15,6 +15,9 @@ namespace tavrun {
 // tab_origin, to rec_limit. What the file lacks of a record that it holds in part reads as padding.
 [[nodiscard]] Status for__get_d(lub& unit);
 
+// Reads record rec_number past the buffer, into `recl` bytes of the caller's. It is not counted.
+[[nodiscard]] Status read_direct_record_into(lub& unit, char* into);
+
 // Starts a record in the buffer as start_record() does. It is bound for rec_number.
 void start_direct_record(lub& unit);
 

@@ -172,15 +172,16 @@ void take_part_of_piece(lub& unit) {
   unit.piece_left -= length;
 }
 
-// A subrecord that the buffer can hold is taken whole. A longer one stays open.
+// A subrecord that is worth holding in the buffer is taken whole. A longer one stays open.
 Status get_subrecord(lub& unit) {
   if (Status s = need_header(unit, length_word_size)) return s;
   const int32_t word = load_length_word(unit, unit.ra_next);
   const size_t length = length_of(word);
   const size_t size = length + 2 * length_word_size;
-  if (Status s = complete_record(unit, std::min(size, unit.buf_size))) return s;
+  const size_t most = std::min(unit.buf_size, longest_buffered_record(unit));
+  if (Status s = complete_record(unit, std::min(size, most))) return s;
 
-  const bool whole = size <= unit.buf_size;
+  const bool whole = size <= most;
   if (whole &&
       length_of(load_length_word(unit, unit.ra_next + size - length_word_size)) != length) {
     return msg::read_error;
@@ -228,6 +229,12 @@ Status close_piece(lub& unit) {
   return ok;
 }
 
+// Whether reading `count` bytes through the buffer would save no system call worth the copy.
+bool worth_reading_straight(const lub& unit, size_t count) {
+  constexpr size_t always = 32 * 1024;
+  return count >= std::min(unit.buf_size, always);
+}
+
 // Reads past the buffer, which holds no unread byte, for as many of the bytes as the file has.
 Status read_straight(lub& unit, char*& into, size_t& count, size_t wanted) {
   move_rest_to_front(unit);
@@ -246,7 +253,8 @@ Status continue_variable_record(lub& unit, char*& into, size_t& count) {
     if (Status s = close_piece(unit)) return s;
     return unit.more_pieces ? get_subrecord(unit) : msg::too_much_data;
   }
-  if (const size_t wanted = std::min(count, unit.piece_left); wanted >= unit.buf_size) {
+  if (const size_t wanted = std::min(count, unit.piece_left);
+      worth_reading_straight(unit, wanted)) {
     unit.piece_left -= wanted;
     return read_straight(unit, into, count, wanted);
   }
@@ -260,8 +268,8 @@ Status continue_record(lub& unit, char*& into, size_t& count) {
     return inside_record(unit, continue_variable_record(unit, into, count));
   }
   if (unit.record_type != RecordType::stream) return msg::too_much_data;
-  if (count >= unit.buf_size && unit.ra_left == 0) return read_straight(unit, into, count, count);
-  return get_stream(unit);
+  const bool straight = unit.ra_left == 0 && worth_reading_straight(unit, count);
+  return straight ? read_straight(unit, into, count, count) : get_stream(unit);
 }
 
 Status get_record(lub& unit) {
@@ -334,6 +342,17 @@ Status read_record_data(lub& unit, char* into, size_t count) {
     if (Status s = continue_record(unit, into, count)) return s;
   }
   return ok;
+}
+
+Status read_fixed_record_into(lub& unit, char* into) {
+  if (Status s = begin_reading(unit)) return s;
+  const size_t held = std::min(unit.ra_left, unit.recl);
+  into = std::copy_n(unit.ra_next, held, into);
+  pass_bytes(unit, held);
+  const size_t missing = unit.recl - held;
+  size_t left = missing;
+  const Status status = read_straight(unit, into, left, missing);
+  return status == msg::end_of_file && left < missing ? Status{msg::read_error} : status;
 }
 
 Status skip_open_pieces(lub& unit) {

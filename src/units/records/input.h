@@ -29,6 +29,10 @@ namespace tavrun {
 // `into`. Fails with msg::too_much_data when the record ends first.
 [[nodiscard]] Status read_record_data(lub& unit, char* into, size_t count);
 
+// Reads the next FIXED record past the buffer, into `recl` bytes of the caller's. It is not
+// counted.
+[[nodiscard]] Status read_fixed_record_into(lub& unit, char* into);
+
 // Passes what is left of a VARIABLE record that was not in the buffer as a whole, and checks its
 // length words. Every unformatted READ ends with this.
 [[nodiscard]] Status skip_open_pieces(lub& unit);

@@ -86,6 +86,7 @@ Status write_end_byte(lub& unit) {
   if (Status s = for__put_su(unit)) return s;
   count_record(unit);
   unit.blocked_write_pending = false;
+  unit.behind_end_byte = logical_pos(unit);
   return ok;
 }
 

@@ -1,0 +1,62 @@
+// What unformatted READ and WRITE have in common.
+#pragma once
+
+#include <cstring>
+
+#include "units/lub.h"
+
+namespace tavrun {
+
+// How a statement's bytes are spread over the file.
+enum class Layout : uint8_t { plain, segmented, blocked, direct };
+
+inline Layout sequential_layout(const lub& unit) {
+  if (unit.file_kind == FileKind::blocked_sequential) return Layout::blocked;
+  return unit.record_type == RecordType::segmented ? Layout::segmented : Layout::plain;
+}
+
+// The bytes from the cursor to the record's limit, which move without further ado.
+inline size_t room_left(const lub& unit) { return unit.rec_limit - unit.buf_cursor; }
+
+// memcpy without a call for the sizes that most scalars have.
+inline void copy_bytes(char* to, const char* from, size_t count) {
+  if (count == sizeof(uint64_t)) {
+    std::memcpy(to, from, sizeof(uint64_t));
+  } else if (count == sizeof(uint32_t)) {
+    std::memcpy(to, from, sizeof(uint32_t));
+  } else {
+    std::memcpy(to, from, count);
+  }
+}
+
+// Moves the front of `bytes`, as far as `most` reaches, to the cursor, where there is room for it.
+inline void append_front(lub& unit, std::span<const char>& bytes, size_t most) {
+  const size_t count = most < bytes.size() ? most : bytes.size();
+  copy_bytes(unit.buf_cursor, bytes.data(), count);
+  unit.buf_cursor += count;
+  bytes = bytes.subspan(count);
+}
+
+// Fills the front of `bytes` with what is left between the cursor and the record's limit.
+inline void fill_front(lub& unit, std::span<char>& bytes) {
+  const size_t count = room_left(unit) < bytes.size() ? room_left(unit) : bytes.size();
+  copy_bytes(bytes.data(), unit.buf_cursor, count);
+  unit.buf_cursor += count;
+  bytes = bytes.subspan(count);
+}
+
+// Calls `move` for each run of an item that has bytes, until one call fails.
+template <typename Move>
+[[nodiscard]] Status for_each_run(const for_item_info& item, Move move) {
+  for (RunWalk runs(item); !runs.done();) {
+    if (Status s = move(runs.next())) return s;
+  }
+  return ok;
+}
+
+// Refuses a statement that gives one of `modes`, which are ModeBits.
+[[nodiscard]] inline Status refuse_modes(const lub& unit, unsigned modes) {
+  return unit.modes_changed & modes ? Status{msg::keyword_needs_formatted} : ok;
+}
+
+}  // namespace tavrun

@@ -1,0 +1,232 @@
+// The unformatted WRITE statements, sequential and direct, and REWRITE.
+#include "tavrun/unformatted.h"
+#include "unformatted/blocks.h"
+#include "unformatted/conversion.h"
+#include "unformatted/output_record.h"
+#include "unformatted/segments.h"
+#include "units/records/buffer.h"
+#include "units/records/output.h"
+#include "units/statement/checks.h"
+#include "units/statement/frame.h"
+
+namespace tavrun {
+namespace {
+
+constexpr unsigned modes_of_formatted_output = decimal_mode | delim_mode | round_mode | sign_mode;
+
+// ---- Direct-access records
+
+void start_direct(lub& unit) {
+  OutputRecord& record = new_statement_state<OutputRecord>(unit);
+  record.layout = Layout::direct;
+  start_direct_record(unit);
+  start_output_record(unit, record);
+}
+
+Status end_direct(lub& unit, OutputRecord& record) {
+  if (!record.sending) return for__put_d(unit);
+  if (Status s = for__finish_direct_write(unit, record)) return s;
+  count_record(unit);
+  return ok;
+}
+
+Status put_direct(lub& unit, std::span<const char> bytes) {
+  for (;;) {
+    auto& record = statement_state<OutputRecord>(unit);
+    const size_t count = std::min(bytes.size(), record.capacity - length_so_far(unit, record));
+    if (Status s = put_record_data(unit, record, bytes.first(count))) return s;
+    bytes = bytes.subspan(count);
+    if (bytes.empty()) return ok;
+    if (Status s = end_direct(unit, record)) return s;
+    if (!unit.binary) return msg::record_overflow;
+    start_direct(unit);
+  }
+}
+
+// ---- Sequential records
+
+Status start_sequential(lub& unit) {
+  OutputRecord& record = new_statement_state<OutputRecord>(unit);
+  record.layout = sequential_layout(unit);
+  if (Status s = record.layout == Layout::blocked ? step_before_end_byte(unit) : ok) return s;
+  if (Status s = start_record(unit)) return s;
+  record.offset = unit.file_pos + (unit.rec_start - unit.buf_base);
+  switch (record.layout) {
+    case Layout::blocked: return start_blocked_output(unit);
+    case Layout::segmented: start_segmented_output(unit); return ok;
+    default: start_output_record(unit, record); return ok;
+  }
+}
+
+Status end_sequential(lub& unit, OutputRecord& record) {
+  switch (record.layout) {
+    case Layout::blocked: return end_blocked_output(unit);
+    case Layout::segmented: return end_segmented_output(unit);
+    default: return record.sending ? for__finish_direct_write(unit, record) : for__put_su(unit);
+  }
+}
+
+// ---- Items
+
+// `grain` is the size of the values that should stay in one piece.
+Status put_bytes(lub& unit, std::span<const char> bytes, size_t grain) {
+  if (bytes.size() <= room_left(unit)) {
+    append_front(unit, bytes, bytes.size());
+    return ok;
+  }
+  auto& record = statement_state<OutputRecord>(unit);
+  switch (record.layout) {
+    case Layout::segmented: return put_segmented(unit, bytes, grain);
+    case Layout::blocked: return put_blocked(unit, bytes);
+    case Layout::direct: return put_direct(unit, bytes);
+    default: return put_record_data(unit, record, bytes);
+  }
+}
+
+Status put_converted(lub& unit, Conversion conversion, std::span<const char> values) {
+  if (values.size() <= room_left(unit)) {
+    for__cvt_foreign_write(conversion, values, unit.buf_cursor);
+    unit.buf_cursor += values.size();
+    return ok;
+  }
+  const size_t grain = conversion.only_reverses() ? conversion.value_size : 1;
+  while (!values.empty()) {
+    const size_t count = std::min(values.size(), conversion.batch_size());
+    if (Status s = unit.scratch_area.reserve(count)) return s;
+    for__cvt_foreign_write(conversion, values.first(count), unit.scratch_area.data);
+    if (Status s = put_bytes(unit, {unit.scratch_area.data, count}, grain)) return s;
+    values = values.subspan(count);
+  }
+  return ok;
+}
+
+[[gnu::noinline]] Status put_item(lub& unit, const for_item_info& item, ItemList rest) {
+  auto& record = statement_state<OutputRecord>(unit);
+  if (item.length > room_left(unit) && record.layout == Layout::plain) {
+    if (Status s = admit_item(unit, record, item.length, rest)) return s;
+  }
+  const Conversion conversion = unit.convert_active ? conversion_to_file(unit, item) : Conversion{};
+  return for_each_run(item, [&](std::span<const char> run) {
+    return conversion.needed() ? put_converted(unit, conversion, run) : put_bytes(unit, run, 1);
+  });
+}
+
+// Answers ok at the end of the list.
+Status put_items(lub& unit, ItemList items) {
+  while (!items.at_marker()) {
+    for_item_info item;
+    if (Status s = for__desc_ret_item(items, item)) return s;
+    if (item.length == 0) continue;
+    if (item.rank == 0 && item.length <= room_left(unit) && !unit.convert_active) [[likely]] {
+      copy_bytes(unit.buf_cursor, item.address, item.length);
+      unit.buf_cursor += item.length;
+    } else if (Status s = put_item(unit, item, items)) {
+      return s;
+    }
+  }
+  return items.at_end() ? ok : paused;
+}
+
+// ---- Statements
+
+Status continue_sequential(lub& unit, ItemList items) {
+  auto& record = statement_state<OutputRecord>(unit);
+  Status status = put_items(unit, items);
+  if (status == ok) status = end_sequential(unit, record);
+  if (status == ok) [[likely]] {
+    count_record(unit);
+  } else if (status != paused) {
+    take_back_record(unit, record);
+  }
+  return status;
+}
+
+Status continue_direct(lub& unit, ItemList items) {
+  if (Status s = put_items(unit, items)) return s;
+  if (Status s = end_direct(unit, statement_state<OutputRecord>(unit))) return s;
+  return update_associated_variable(unit);
+}
+
+Status write_sequential(lub& unit, ItemList items) {
+  if (Status s = require_writable(unit)) return s;
+  if (Status s = require_unformatted(unit)) return s;
+  if (Status s = require_sequential(unit)) return s;
+  if (Status s = refuse_modes(unit, modes_of_formatted_output)) return s;
+  if (Status s = seek_to_requested_position(unit, msg::write_error)) return s;
+  if (Status s = start_sequential(unit)) return s;
+  return continue_sequential(unit, items);
+}
+
+Status write_direct(lub& unit, int64_t record, ItemList items) {
+  if (Status s = require_writable(unit)) return s;
+  if (Status s = require_unformatted(unit)) return s;
+  if (Status s = require_direct(unit, record)) return s;
+  if (Status s = refuse_modes(unit, modes_of_formatted_output)) return s;
+  unit.rec_number = record;
+  start_direct(unit);
+  return continue_direct(unit, items);
+}
+
+Status rewrite(lub& unit, ItemList items) {
+  if (Status s = select_record_to_rewrite(unit, false)) return s;
+  if (Status s = refuse_modes(unit, modes_of_formatted_output)) return s;
+  start_direct(unit);
+  return continue_direct(unit, items);
+}
+
+constexpr StatementForm sequential_form = {
+    StatementKind::write,
+    {"for_wseq", __LINE__},
+    {Access::sequential, OpenStatus::unknown, Form::unformatted}};
+constexpr StatementForm direct_form = {StatementKind::write,
+                                       {"for_wdir", __LINE__},
+                                       {Access::direct, OpenStatus::unknown, Form::unformatted}};
+constexpr StatementForm rewrite_form = {StatementKind::rewrite, {"for_rewrite", __LINE__}};
+
+}  // namespace
+}  // namespace tavrun
+
+using namespace tavrun;
+
+int32_t for_write_seq(for_io_stmt_block* block, int32_t unit, for_io_stmt_flags flags,
+                      const for_item_desc* items, const uint64_t* slots, ...) {
+  const Call call = {block, unit, flags, TAVRUN_EXTENDED_KEYWORDS(flags, slots)};
+  return run_statement(call, sequential_form, [&](lub& held) {
+    return write_sequential(held, {items, slots});
+  });
+}
+
+int32_t for_write_seq_xmit(for_io_stmt_block* block, const for_item_desc* items,
+                           const uint64_t* slots) {
+  return continue_statement(block, [&](lub& held) {
+    return continue_sequential(held, {items, slots});
+  });
+}
+
+int32_t for_write_dir(for_io_stmt_block* block, int32_t unit, for_io_stmt_flags flags,
+                      const for_item_desc* items, const uint64_t* slots, int64_t record, ...) {
+  const Call call = {block, unit, flags, TAVRUN_EXTENDED_KEYWORDS(flags, record)};
+  return run_statement(call, direct_form, [&](lub& held) {
+    return write_direct(held, record, {items, slots});
+  });
+}
+
+int32_t for_write_dir_xmit(for_io_stmt_block* block, const for_item_desc* items,
+                           const uint64_t* slots) {
+  return continue_statement(block, [&](lub& held) {
+    return continue_direct(held, {items, slots});
+  });
+}
+
+int32_t for_rewrite(for_io_stmt_block* block, int32_t unit, for_io_stmt_flags flags,
+                    const for_item_desc* items, const uint64_t* slots, ...) {
+  const Call call = {block, unit, flags, TAVRUN_EXTENDED_KEYWORDS(flags, slots)};
+  return run_statement(call, rewrite_form, [&](lub& held) {
+    return rewrite(held, {items, slots});
+  });
+}
+
+int32_t for_rewrite_xmit(for_io_stmt_block* block, const for_item_desc* items,
+                         const uint64_t* slots) {
+  return for_write_dir_xmit(block, items, slots);
+}
