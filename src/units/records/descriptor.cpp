@@ -44,7 +44,9 @@ bool read_all(lub& unit, Place place, char* into, size_t wanted, int64_t offset,
 
 bool write_all(lub& unit, Place place, const char* data, size_t length, int64_t& offset) {
   while (length != 0) {
-    const size_t size = std::min(length, unit.block_size);
+    // A long write keeps to the file's block boundaries, so that no page is written in two parts.
+    const size_t size =
+        length <= unit.block_size ? length : unit.block_size - offset % unit.block_size;
     const int64_t count = system_call(unit, [&] {
       return place == Place::offset ? pwrite64(unit.fd, data, size, offset)
                                     : write(unit.fd, data, size);
