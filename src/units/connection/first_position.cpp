@@ -99,7 +99,8 @@ Status go_to_first_position(const for_open_spec_block& spec, lub& unit) {
     if (Status s = go_to_end(unit, to_end)) return s;
   }
 
-  unit.truncate_after_write = !unit.acc_append && unit.seekable && ends_at_last_write(unit);
+  const bool appends = unit.acc_append || (opened_by_program && always_appends(unit));
+  unit.truncate_after_write = !appends && unit.seekable && ends_at_last_write(unit);
   unit.k_byte_pending = unit.file_kind == FileKind::blocked_sequential && unit.file_pos == 0;
   return ok;
 }

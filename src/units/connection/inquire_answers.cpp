@@ -34,6 +34,12 @@ Word word_or(int keyword, Code code, Word otherwise) {
   return word.empty() ? otherwise : word;
 }
 
+// A mode that is not set has its `usual` word.
+template <typename Code>
+Word mode(Q q, int keyword, Code code, Word usual) {
+  return if_formatted(q, code == Code::unset ? usual : word_or(keyword, code, undefined));
+}
+
 int64_t logical(bool holds, bool true_is_one) { return !holds ? 0 : true_is_one ? 1 : -1; }
 int64_t logical(Q q, bool holds) { return logical(holds, q.unit.options.true_is_one); }
 
@@ -158,8 +164,7 @@ constexpr Answer<Word> texts[] = {
     {FOR_KEY_BUFFERED, buffered},
     {FOR_KEY_CARRIAGECONTROL, carriage_control},
     {FOR_KEY_CONVERT, convert},
-    {FOR_KEY_DECIMAL,
-     [](Q q) { return if_formatted(q, word_or(FOR_KEY_DECIMAL, q.unit.modes.decimal, "POINT")); }},
+    {FOR_KEY_DECIMAL, [](Q q) { return mode(q, FOR_KEY_DECIMAL, q.unit.modes.decimal, "POINT"); }},
     {FOR_KEY_DELIM, delim},
     {FOR_KEY_DIRECT, [](Q q) { return q.unit.acc_direct ? "YES" : if_connected(q, "NO"); }},
     {FOR_KEY_ENCODING, encoding},
@@ -177,15 +182,12 @@ constexpr Answer<Word> texts[] = {
     {FOR_KEY_READWRITE,
      [](Q q) { return if_connected(q, yes_if(!q.unit.readonly && !q.unit.write_only)); }},
     {FOR_KEY_RECORDTYPE, record_type},
-    {FOR_KEY_ROUND,
-     [](Q q) { return if_formatted(q, word_or(FOR_KEY_ROUND, q.unit.modes.round, "NEAREST")); }},
+    {FOR_KEY_ROUND, [](Q q) { return mode(q, FOR_KEY_ROUND, q.unit.modes.round, "NEAREST"); }},
     {FOR_KEY_SEQUENTIAL, sequential},
     {FOR_KEY_SHARE,
      [](Q q) { return if_connected(q, word_or(FOR_KEY_SHARE, q.unit.share_mode, "NODENY")); }},
     {FOR_KEY_SIGN,
-     [](Q q) {
-       return if_formatted(q, word_or(FOR_KEY_SIGN, q.unit.modes.sign, "PROCESSOR_DEFINED"));
-     }},
+     [](Q q) { return mode(q, FOR_KEY_SIGN, q.unit.modes.sign, "PROCESSOR_DEFINED"); }},
     {FOR_KEY_STREAM, [](Q q) { return if_connected(q, yes_if(q.unit.acc_stream)); }},
     {FOR_KEY_UNFORMATTED, unformatted},
     {FOR_KEY_WRITE, [](Q q) { return if_connected(q, yes_if(!q.unit.readonly)); }},

@@ -103,11 +103,11 @@ Status for__write_output(lub& unit, const char* data, size_t length) {
 }
 
 void take_back_output(lub& unit, int64_t offset) {
-  const bool ends_here = unit.seekable && unit.acc_sequential && !unit.acc_stream &&
-                         unit.file_kind != FileKind::standard_output;
-  if (!ends_here || offset >= unit.file_pos) return;
+  const bool can_go_back =
+      unit.seekable && unit.acc_sequential && unit.file_kind != FileKind::standard_output;
+  if (!can_go_back || offset >= unit.file_pos) return;
   const int32_t cause = unit.saved_errno;
-  if (move_descriptor(unit, offset - unit.file_pos, SEEK_CUR)) {
+  if (move_descriptor(unit, offset - unit.file_pos, SEEK_CUR) && !unit.acc_stream) {
     unit.truncate_after_write = !truncate_file(unit);
   }
   unit.saved_errno = cause;

@@ -39,7 +39,8 @@ int64_t logical_pos(const lub& unit);
 [[nodiscard]] Status for__write_output(lub& unit, const char* data, size_t length);
 
 // After a failed write: cuts a sequential file back to `offset`, where the torn record began, so
-// that the records written later can still be found.
+// that the records written later can still be found. A stream may have data beyond, so it only
+// moves back, for a retry to write over the same bytes.
 void take_back_output(lub& unit, int64_t offset);
 
 // Ends the file at the descriptor if this is the first record written since the unit moved.

@@ -123,6 +123,11 @@ bool close_descriptor(lub& unit) {
 
 bool is_terminal(const lub& unit) { return isatty(unit.fd) != 0; }
 
+bool always_appends(const lub& unit) {
+  const int flags = fcntl(unit.fd, F_GETFL);
+  return flags >= 0 && (flags & O_APPEND) != 0;
+}
+
 bool set_share_lock(lub& unit, bool locked) {
   // Other programs lock the same bytes of the file, so the ranges are fixed.
   constexpr off_t first_byte = 1, shared_bytes = 1, exclusive_bytes = 4;

@@ -42,6 +42,9 @@ Status fail_with_errno(lub& unit, Status message);
 [[nodiscard]] bool close_descriptor(lub& unit);
 bool is_terminal(const lub& unit);
 
+// Whether the system puts every write at the end of the file, wherever the descriptor stands.
+bool always_appends(const lub& unit);
+
 // Places, or removes, the advisory lock that stands for the unit's share_mode.
 [[nodiscard]] bool set_share_lock(lub& unit, bool locked);
 
