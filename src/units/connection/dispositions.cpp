@@ -105,8 +105,9 @@ Status set_disposition(lub& unit, Disposition disposition, bool may_delete) {
 Status dispose_of_file(lub& unit) {
   const bool runs_a_command = unit.disp_print || unit.disp_submit;
   if (!runs_a_command && !unit.disp_scratch && !unit.disp_delete) return ok;
-  // The name of a standard stream is no file's, even if a file happens to have it.
-  if (!unit.owns_descriptor) {
+  // The name of a standard stream is no file's, even if a file happens to have it. A descriptor
+  // that the program handed in has no name, which would be taken for the working directory's.
+  if (!unit.owns_descriptor || *unit.file_name == '\0') {
     unit.saved_errno = ENOENT;
     return msg::close_error;
   }
