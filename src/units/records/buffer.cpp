@@ -16,9 +16,7 @@ namespace {
 
 // The first byte in the buffer that the program has not taken.
 const char* next_unread(const lub& unit) {
-  const bool by_bytes =
-      unit.record_type == RecordType::stream || (unit.read_partial && unit.acc_stream);
-  return by_bytes ? unit.buf_cursor : unit.ra_next;
+  return read_by_bytes(unit) ? unit.buf_cursor : unit.ra_next;
 }
 
 // Drops `count` held bytes that have reached the file; all that follows them moves to the front.
@@ -66,6 +64,13 @@ Status for__adjust_buffer(lub& unit, size_t extra) {
   unit.recl_given += extra / recl_unit;
   unit.rec_limit += extra;
   return ok;
+}
+
+bool follow_descriptor(lub& unit) {
+  if (!unit.seekable || !unit.acc_sequential) return true;
+  if (!move_descriptor(unit, 0, SEEK_CUR)) return false;
+  if (unit.ra_held) unit.file_pos -= unit.ra_next + unit.ra_left - unit.buf_base;
+  return true;
 }
 
 int64_t logical_pos(const lub& unit) {
@@ -137,6 +142,15 @@ Status give_back_read_ahead(lub& unit) {
   }
   empty_buffer(unit);
   return ok;
+}
+
+bool give_back_beyond_record(lub& unit) {
+  if (unit.acc_sequential && unit.ra_left != 0) {
+    if (!move_descriptor(unit, -int64_t(unit.ra_left), SEEK_CUR)) return false;
+    unit.file_pos -= unit.ra_next - unit.buf_base;
+  }
+  unit.ra_left = 0;
+  return true;
 }
 
 bool move_unit_to(lub& unit, int64_t offset) {

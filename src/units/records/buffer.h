@@ -24,6 +24,15 @@ inline size_t longest_buffered_record(const lub& unit) {
 // Whether whole records wait in the buffer.
 inline bool delayed_data(const lub& unit) { return unit.rec_start != unit.buf_base; }
 
+// In input use: whether the unit stands at buf_cursor, and not behind the current record.
+inline bool read_by_bytes(const lub& unit) {
+  return unit.record_type == RecordType::stream || (unit.read_partial && unit.acc_stream);
+}
+
+// Corrects file_pos by where the descriptor really stands: a standard stream need not start at
+// offset 0, and a program may use the descriptor itself.
+[[nodiscard]] bool follow_descriptor(lub& unit);
+
 // The offset of the next byte that the program reads or writes.
 int64_t logical_pos(const lub& unit);
 
@@ -55,6 +64,9 @@ void empty_buffer(lub& unit);
 [[nodiscard]] inline Status for__flush_readahead(lub& unit) {
   return unit.ra_held ? give_back_read_ahead(unit) : ok;
 }
+
+// On a seekable unit in input use: gives back what was read ahead, but keeps the current record.
+[[nodiscard]] bool give_back_beyond_record(lub& unit);
 
 // Puts a unit with no held output at `offset`, within the buffer if that has the byte. False, with
 // the errno kept, when the descriptor cannot be moved.

@@ -95,6 +95,10 @@ bool move_descriptor(lub& unit, int64_t offset, int whence) {
   return reached >= 0;
 }
 
+bool point_descriptor_at(lub& unit, int64_t offset) {
+  return system_call(unit, [&] { return lseek64(unit.fd, offset, SEEK_SET); }) >= 0;
+}
+
 bool truncate_file(lub& unit) {
   if (!unit.seekable) return true;
   // The program may have written through the descriptor itself, and those bytes must stay.

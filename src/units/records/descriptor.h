@@ -34,6 +34,9 @@ Status fail_with_errno(lub& unit, Status message);
 // As lseek(). file_pos becomes the offset reached, so the buffer must be empty.
 [[nodiscard]] bool move_descriptor(lub& unit, int64_t offset, int whence);
 
+// Shows the program where a unit without sequential access stands. Nothing in the unit changes.
+[[nodiscard]] bool point_descriptor_at(lub& unit, int64_t offset);
+
 // Ends the file at file_pos. A file that cannot be cut, such as a terminal, counts as cut.
 [[nodiscard]] bool truncate_file(lub& unit);
 

@@ -64,16 +64,13 @@ size_t line_read_size(const lub& unit) {
 }
 
 Status give_back_standard_input(lub& unit) {
-  if (unit.fd != STDIN_FILENO || !unit.seekable || unit.ra_left == 0) return ok;
-  if (!move_descriptor(unit, -int64_t(unit.ra_left), SEEK_CUR)) return msg::read_error;
-  unit.file_pos -= unit.ra_next - unit.buf_base;
-  unit.ra_left = 0;
-  return ok;
+  if (unit.fd != STDIN_FILENO || !unit.seekable) return ok;
+  return give_back_beyond_record(unit) ? ok : msg::read_error;
 }
 
 char* find_terminator(const lub& unit, size_t from) {
-  const char terminator = unit.record_type == RecordType::stream_cr ? '\r' : '\n';
-  return static_cast<char*>(std::memchr(unit.ra_next + from, terminator, unit.ra_left - from));
+  return static_cast<char*>(
+      std::memchr(unit.ra_next + from, line_end_byte(unit), unit.ra_left - from));
 }
 
 // The bytes at ra_next hold no terminator.
@@ -139,9 +136,7 @@ Status need_header(lub& unit, size_t size) {
 
 Status get_fixed(lub& unit) {
   if (Status s = complete_record(unit, unit.recl)) return s;
-  // LIST carriage control writes a line feed behind each record, which is no part of the next.
-  const bool line_feed_follows =
-      unit.formatted && unit.carriage_control == CarriageControl::list && unit.acc_sequential;
+  const bool line_feed_follows = line_feed_follows_fixed_record(unit);
   if (line_feed_follows) {
     if (Status s = fill_buffer(unit, unit.recl + 1)) return s;
   }

@@ -59,6 +59,16 @@ inline bool has_dos_line_ends(const lub& unit) {
 }
 inline constexpr size_t dos_line_end_size = 2;
 
+// LIST carriage control writes a line feed behind each FIXED record, which is no part of the next.
+inline bool line_feed_follows_fixed_record(const lub& unit) {
+  return unit.formatted && unit.carriage_control == CarriageControl::list && unit.acc_sequential;
+}
+
+// The byte by which the end of a record with a terminator is found.
+inline char line_end_byte(const lub& unit) {
+  return unit.record_type == RecordType::stream_cr ? '\r' : '\n';
+}
+
 // Whether the first record that is written after the unit has moved ends the file. What a standard
 // stream is redirected to is not ours to cut.
 inline bool ends_at_last_write(const lub& unit) {

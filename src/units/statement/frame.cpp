@@ -10,25 +10,6 @@
 namespace tavrun {
 namespace {
 
-[[gnu::always_inline]] inline UnitOptions options_of(for_io_stmt_flags flags) {
-  constexpr unsigned carriage_control_mask = 3;
-  auto has = [flags](for_io_stmt_flags flag) { return (flags & flag) != 0; };
-  return {
-      .compat_defaults = has(FOR_IO_COMPAT_DEFAULTS),
-      .std_style = has(FOR_IO_STD_STYLE),
-      .dos_style = has(FOR_IO_DOS_STYLE),
-      .dos_open_rules = has(FOR_IO_DOS_STYLE),
-      .true_is_one = false,
-      .no_character_separator = has(FOR_IO_NO_CHARACTER_SEPARATOR),
-      .alt_list_widths = has(FOR_IO_ALT_LAYOUTS),
-      .blocked_default = has(FOR_IO_ALT_LAYOUTS),
-      .cmdline_names = has(FOR_IO_CMDLINE_NAMES),
-      .keep_minus_zero = has(FOR_IO_KEEP_MINUS_ZERO),
-      .buffered_default = has(FOR_IO_BUFFERED),
-      .default_cc = CarriageControl(flags >> FOR_IO_CARRIAGE_CONTROL_SHIFT & carriage_control_mask),
-  };
-}
-
 // The block has served other statements; these are all of its fields that this one relies on.
 void prepare_internal_unit(lub& unit, const char* name) {
   unit.options = options_of(unit.stmt_flags);
@@ -61,6 +42,25 @@ bool keeps_end_of_file(StatementKind kind) {
 }
 
 }  // namespace
+
+UnitOptions options_of(for_io_stmt_flags flags) {
+  constexpr unsigned carriage_control_mask = 3;
+  auto has = [flags](for_io_stmt_flags flag) { return (flags & flag) != 0; };
+  return {
+      .compat_defaults = has(FOR_IO_COMPAT_DEFAULTS),
+      .std_style = has(FOR_IO_STD_STYLE),
+      .dos_style = has(FOR_IO_DOS_STYLE),
+      .dos_open_rules = has(FOR_IO_DOS_STYLE),
+      .true_is_one = false,
+      .no_character_separator = has(FOR_IO_NO_CHARACTER_SEPARATOR),
+      .alt_list_widths = has(FOR_IO_ALT_LAYOUTS),
+      .blocked_default = has(FOR_IO_ALT_LAYOUTS),
+      .cmdline_names = has(FOR_IO_CMDLINE_NAMES),
+      .keep_minus_zero = has(FOR_IO_KEEP_MINUS_ZERO),
+      .buffered_default = has(FOR_IO_BUFFERED),
+      .default_cc = CarriageControl(flags >> FOR_IO_CARRIAGE_CONTROL_SHIFT & carriage_control_mask),
+  };
+}
 
 void take_unit_options(lub& unit, for_io_stmt_flags flags) {
   constexpr uint8_t no_convert_kind = 0xFF;

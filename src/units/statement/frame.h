@@ -62,6 +62,9 @@ struct StatementForm {
   const char* internal_name = nullptr;  // the file name in the messages of an internal file
 };
 
+// The conventions that a statement's flags state.
+UnitOptions options_of(for_io_stmt_flags flags);
+
 // Gives a unit the conventions of the statement that is about to connect it.
 void take_unit_options(lub& unit, for_io_stmt_flags flags);
 

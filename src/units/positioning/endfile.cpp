@@ -1,0 +1,83 @@
+// The ENDFILE statement.
+#include "tavrun/positioning.h"
+#include "units/positioning/form.h"
+#include "units/records/buffer.h"
+#include "units/records/descriptor.h"
+#include "units/records/layouts.h"
+#include "units/records/output.h"
+#include "units/table/file_table.h"
+
+namespace tavrun {
+namespace {
+
+constexpr StatementForm endfile_form = [] {
+  StatementForm form = positioning_form(StatementKind::endfile, "for_endfile", 296);
+  form.implicit_open = {Access::sequential, OpenStatus::unknown, Form::unformatted};
+  return form;
+}();
+
+bool can_be_ended(const lub& unit) {
+  if (unit.blocked || unit.binary || (unit.acc_direct && unit.options.dos_style)) return true;
+  if (unit.formatted) return !unit.acc_keyed;
+  return unit.record_type != RecordType::fixed && !has_terminator(unit.record_type);
+}
+
+bool takes_end_file_record(const lub& unit) {
+  return unit.options.compat_defaults && unit.organization != Organization::relative &&
+         !unit.acc_direct;
+}
+
+Status cut_file(lub& unit) {
+  unit.truncate_after_write = false;
+  return truncate_file(unit) ? ok : msg::endfile_error;
+}
+
+Status put_end_file_record(lub& unit) {
+  if (Status s = start_record(unit)) return s;
+  if (unit.record_type == RecordType::segmented) unit.buf_cursor -= segment_word_size;
+  if (unit.formatted && unit.carriage_control == CarriageControl::fortran) {
+    *take_columns(unit, 1) = ' ';
+  }
+  *take_columns(unit, 1) = end_file_byte;
+  if (Status s = unit.formatted ? for__put_sf(unit) : for__put_su(unit)) return s;
+  return write_held_records(unit);
+}
+
+// The unit stays in front of the record, so that the next one written takes its place.
+Status mark_end_of_file(lub& unit) {
+  if (!follow_descriptor(unit)) return msg::endfile_error;
+  const int64_t position = logical_pos(unit);
+  const for_file_info line_state = unit.formatted ? *unit.file_info : for_file_info{};
+  if (Status s = put_end_file_record(unit)) return s;
+  unit.position_asis = false;
+  if (!unit.seekable) return ok;
+
+  if (!move_unit_to(unit, position)) return msg::endfile_error;
+  if (unit.formatted) *unit.file_info = line_state;
+  unit.truncate_after_write = ends_at_last_write(unit);
+  return ok;
+}
+
+Status end_file(lub& unit) {
+  if (Status s = write_held_records(unit)) return s;
+  if (!can_be_ended(unit)) return msg::endfile_error;
+  if (Status s = for__flush_readahead(unit)) return s;
+  const bool marks = takes_end_file_record(unit);
+  if (Status s = marks ? mark_end_of_file(unit) : cut_file(unit)) return s;
+
+  // A blocked file that has any bytes left has lost the one that ends it.
+  if (unit.file_kind == FileKind::blocked_sequential && !unit.readonly) {
+    unit.blocked_write_pending = marks || unit.file_pos != 0;
+  }
+  unit.at_eof = !unit.options.compat_defaults;
+  return ok;
+}
+
+}  // namespace
+}  // namespace tavrun
+
+int32_t for_endfile(for_io_stmt_block* block, int32_t unit, for_io_stmt_flags flags, ...) {
+  using namespace tavrun;
+  const Call call = {block, unit, flags, TAVRUN_EXTENDED_KEYWORDS(flags, flags)};
+  return run_statement(call, endfile_form, end_file);
+}
