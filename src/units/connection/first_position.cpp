@@ -4,8 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-
 #include "units/records/descriptor.h"
 #include "units/records/layouts.h"
 
@@ -31,7 +29,7 @@ Status read_tail(lub& unit, size_t size, bool& found) {
 
 size_t end_file_record_size(const lub& unit) {
   switch (unit.record_type) {
-    case RecordType::fixed: return unit.recl;
+    case RecordType::fixed: return unit.recl + line_feed_follows_fixed_record(unit);
     case RecordType::variable: return 2 * length_word_size + 1;
     case RecordType::segmented: return 2 * segment_word_size;
     default: break;
@@ -45,11 +43,9 @@ size_t end_file_record_size(const lub& unit) {
   return sizeof end_file_byte + (has_terminator(unit.record_type) || list);
 }
 
-bool is_end_file_record(const lub& unit, const char* bytes, size_t size) {
+bool is_end_file_record(const lub& unit, const char* bytes) {
   switch (unit.record_type) {
-    case RecordType::fixed:
-      return *bytes == end_file_byte &&
-             std::all_of(bytes + 1, bytes + size, [&](char c) { return c == pad_byte(unit); });
+    case RecordType::fixed: return is_fixed_end_file_record(unit, bytes);
     case RecordType::variable:
       return bytes[length_word_size] == end_file_byte &&
              load_length_word(unit, bytes + length_word_size + 1) == 1;
@@ -57,6 +53,14 @@ bool is_end_file_record(const lub& unit, const char* bytes, size_t size) {
       return load<int16_t>(bytes) == 1 && bytes[segment_word_size] == end_file_byte;
     default: return *bytes == end_file_byte;
   }
+}
+
+Status find_end_mark(lub& unit, size_t size, bool& found) {
+  if (Status s = read_tail(unit, size, found)) return s;
+  found = found && (unit.file_kind == FileKind::blocked_sequential
+                        ? *unit.buf_base == blocked_end_byte
+                        : is_end_file_record(unit, unit.buf_base));
+  return ok;
 }
 
 // New records must replace the mark that ends the file, or no READ would get as far as them.
@@ -67,11 +71,14 @@ Status step_before_end_mark(lub& unit, bool over_end_file_record) {
                            (unit.acc_stream && !unit.formatted && !unit.options.compat_defaults);
   if (!blocked && (!over_end_file_record || plain_bytes)) return ok;
 
-  const size_t size = end_file_record_size(unit);
+  size_t size = end_file_record_size(unit);
   bool found = false;
-  if (Status s = read_tail(unit, size, found)) return s;
-  found = found && (blocked ? *unit.buf_base == blocked_end_byte
-                            : is_end_file_record(unit, unit.buf_base, size));
+  if (Status s = find_end_mark(unit, size, found)) return s;
+  // Under FORTRAN carriage control it has no line feed until another record follows.
+  if (!found && unit.formatted && unit.carriage_control == CarriageControl::fortran &&
+      unit.record_type != RecordType::fixed) {
+    if (Status s = find_end_mark(unit, --size, found)) return s;
+  }
   return !found || move_descriptor(unit, -int64_t(size), SEEK_CUR) ? ok : msg::open_failure;
 }
 

@@ -42,7 +42,6 @@ Status move_back(lub& unit) {
   if (finish_input_record(unit) != ok || (!unit.ra_held && !follow_descriptor(unit))) {
     return msg::backspace_error;
   }
-  if (unit.read_partial && unit.record_type != RecordType::stream) unit.read_partial = false;
 
   const int64_t origin = logical_pos(unit);
   int64_t target = origin;

@@ -1,7 +1,9 @@
 // The ENDFILE statement.
 #include "tavrun/positioning.h"
 #include "units/positioning/form.h"
+#include "units/positioning/previous_record.h"
 #include "units/records/buffer.h"
+#include "units/records/carriage_control.h"
 #include "units/records/descriptor.h"
 #include "units/records/layouts.h"
 #include "units/records/output.h"
@@ -47,6 +49,7 @@ Status put_end_file_record(lub& unit) {
 Status mark_end_of_file(lub& unit) {
   if (!follow_descriptor(unit)) return msg::endfile_error;
   const int64_t position = logical_pos(unit);
+  notice_open_end_file_line(unit);
   const for_file_info line_state = unit.formatted ? *unit.file_info : for_file_info{};
   if (Status s = put_end_file_record(unit)) return s;
   unit.position_asis = false;
@@ -58,9 +61,20 @@ Status mark_end_of_file(lub& unit) {
   return ok;
 }
 
+// A READ that met the end of a blocked file has passed its end byte.
+bool return_to_end_of_blocks(lub& unit) {
+  const bool may_have_passed_it = unit.file_kind == FileKind::blocked_sequential && unit.seekable &&
+                                  !unit.write_only && !unit.blocked_write_pending;
+  if (!may_have_passed_it) return true;
+  const int64_t origin = logical_pos(unit);
+  int64_t end = origin;
+  const bool found = find_end_of_data(unit, end);
+  return move_unit_to(unit, found ? end : origin) && found;
+}
+
 Status end_file(lub& unit) {
   if (Status s = write_held_records(unit)) return s;
-  if (!can_be_ended(unit)) return msg::endfile_error;
+  if (!can_be_ended(unit) || !return_to_end_of_blocks(unit)) return msg::endfile_error;
   if (Status s = for__flush_readahead(unit)) return s;
   const bool marks = takes_end_file_record(unit);
   if (Status s = marks ? mark_end_of_file(unit) : cut_file(unit)) return s;

@@ -8,6 +8,7 @@
 #include "units/records/descriptor.h"
 #include "units/records/input.h"
 #include "units/records/layouts.h"
+#include "units/table/file_table.h"
 
 namespace tavrun {
 namespace {
@@ -23,9 +24,8 @@ bool end_file_record_at(lub& unit, int64_t position) {
 
   std::string_view found(bytes, got);
   // Under FORTRAN carriage control the line before it may still be owed its line feed.
-  const bool may_end_a_line =
-      unit.formatted && unit.carriage_control == CarriageControl::fortran && !unit.ra_held;
-  if (may_end_a_line && found.starts_with('\n')) found.remove_prefix(1);
+  const bool line_open = unit.formatted && unit.file_info->line_open();
+  if (line_open && found.starts_with('\n')) found.remove_prefix(1);
   return found.size() >= record.size() && std::equal(record.begin(), record.end(), found.begin());
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "units/records/buffer.h"
+#include "units/records/descriptor.h"
 #include "units/records/layouts.h"
 #include "units/table/file_table.h"
 
@@ -62,6 +64,20 @@ char* translate_carriage_control(lub& unit, char* end) {
   file.cc_tty_partial = goes_on;
   if (!goes_on) file.cc_last_writer = &unit;
   return end;
+}
+
+void notice_open_end_file_line(lub& unit) {
+  const bool may_be_there = unit.options.compat_defaults && unit.seekable && !unit.write_only &&
+                            unit.carriage_control == CarriageControl::fortran &&
+                            unit.file_kind == FileKind::formatted_sequential;
+  if (!may_be_there || unit.file_info->line_open() || delayed_data(unit)) return;
+  char last[2] = {};
+  size_t got = 0;
+  const int64_t offset = unit.file_pos - int64_t{sizeof last};
+  if (offset < 0 || !read_at(unit, last, sizeof last, offset, got)) return;
+  if (last[0] != end_file_byte || last[1] != '\r') return;
+  unit.file_info->cc_cr_open = true;
+  unit.file_info->cc_last_writer = &unit;
 }
 
 void keep_line_open(char* text, const char* end) {

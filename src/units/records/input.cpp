@@ -144,7 +144,9 @@ Status get_fixed(lub& unit) {
       line_feed_follows && unit.ra_left > unit.recl && unit.ra_next[unit.recl] == '\n';
   const size_t line_end = has_dos_line_ends(unit) ? dos_line_end_size : 0;
   take_record(unit, unit.recl - line_end, line_end + passes_line_feed);
-  return ok;
+  const bool has_end_files = unit.options.compat_defaults && unit.formatted && unit.acc_sequential;
+  const bool end_file = has_end_files && is_fixed_end_file_record(unit, unit.buf_cursor);
+  return end_file ? pass_end_file_record(unit) : ok;
 }
 
 Status get_segment(lub& unit) {

@@ -1,6 +1,7 @@
 // The bytes that frame records on disk.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -80,5 +81,11 @@ inline bool ends_at_last_write(const lub& unit) {
 inline constexpr size_t carriage_control_room = 5;
 
 inline char pad_byte(const lub& unit) { return unit.formatted ? ' ' : '\0'; }
+
+// Whether the `recl` bytes of a FIXED record are those that ENDFILE writes.
+inline bool is_fixed_end_file_record(const lub& unit, const char* record) {
+  return *record == end_file_byte &&
+         std::all_of(record + 1, record + unit.recl, [&](char c) { return c == pad_byte(unit); });
+}
 
 }  // namespace tavrun

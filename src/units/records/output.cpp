@@ -158,6 +158,7 @@ Status for__put_sf(lub& unit) {
   if (unit.record_type == RecordType::fixed) end = pad_fixed_record(unit, end);
 
   if (unit.carriage_control == CarriageControl::fortran) {
+    notice_open_end_file_line(unit);
     end = translate_carriage_control(unit, end);
   } else {
     if (!line_stays_open) end = append_line_end(unit, end);
