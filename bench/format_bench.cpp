@@ -23,7 +23,7 @@ struct Layout {
   // Integers are of every length and both signs.
   static std::vector<T> values(size_t count = value_count) {
     if constexpr (std::is_floating_point_v<T>) {
-      return bench::random_reals(count);
+      return bench::sample_reals(count);
     } else {
       std::mt19937 random(1);
       std::vector<T> all(count);

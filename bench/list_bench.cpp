@@ -18,7 +18,7 @@ constexpr size_t records = 10'000;
 constexpr size_t written_per_record = 3, read_per_record = 4;
 
 const std::vector<double>& reals() {
-  static const std::vector<double> values = bench::random_reals(records * read_per_record);
+  static const std::vector<double> values = bench::sample_reals(records * read_per_record);
   return values;
 }
 
@@ -36,19 +36,12 @@ void make_input_file() {
   std::fclose(file);
 }
 
-void open_buffered() {
-  bench::check(open_unit(unit, {{FOR_KEY_FILE, "list.txt"},
-                                {FOR_KEY_STATUS, "UNKNOWN"},
-                                {FOR_KEY_BUFFERED, "YES"}}) == 0,
-               "OPEN");
-}
-
 void list_write(benchmark::State& state) {
   double x[written_per_record];
   const Items items(x[0], x[1], x[2]);
   Statement write = {unit, 0};
   for (auto _ : state) {
-    open_buffered();
+    bench::open_buffered(unit, "list.txt");
     for (size_t record = 0; record < records; ++record) {
       std::copy_n(&reals()[record * written_per_record], written_per_record, x);
       write.run(for_write_seq_lis, items);
@@ -74,7 +67,7 @@ void list_read(benchmark::State& state) {
   const Items items(x[0], x[1], x[2], x[3]);
   Statement read = {unit, 0};
   for (auto _ : state) {
-    open_buffered();
+    bench::open_buffered(unit, "list.txt");
     for (size_t record = 0; record < records; ++record) read.run(for_read_seq_lis, items);
     bench::check(close_unit(unit) == 0 && x[3] == reals().back(), "list_read");
   }

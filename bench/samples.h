@@ -1,19 +1,28 @@
-// The values that the workloads of text I/O transfer.
+// The data and the files that the workloads of I/O statements have in common.
 #pragma once
 
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "support/fortran.h"
+#include "workload.h"
+
 namespace bench {
 
-// Reals with all their digits, from 1e-3 to 1e4 in magnitude.
-inline std::vector<double> random_reals(size_t count) {
+// Reals with all their digits, from 1e-3 to 1e4 in magnitude; the same in every run.
+inline std::vector<double> sample_reals(size_t count) {
   std::mt19937_64 random(1);
   std::uniform_real_distribution<double> exponent(-3, 4);
   std::vector<double> all(count);
   for (double& value : all) value = (random() % 2 ? -1 : 1) * std::pow(10, exponent(random));
   return all;
+}
+
+inline void open_buffered(int32_t unit, const char* file) {
+  const fortran::Keys keys = {
+      {FOR_KEY_FILE, file}, {FOR_KEY_STATUS, "UNKNOWN"}, {FOR_KEY_BUFFERED, "YES"}};
+  check(fortran::open_unit(unit, keys) == 0, "OPEN");
 }
 
 }  // namespace bench

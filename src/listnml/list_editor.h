@@ -14,6 +14,13 @@ namespace tavrun {
 // Room for the widest field of a number.
 using FieldBuffer = char[64];
 
+[[nodiscard]] inline Status put_texts(lub& unit, std::initializer_list<std::string_view> texts) {
+  for (std::string_view text : texts) {
+    if (Status s = put_text(unit, text)) return s;
+  }
+  return ok;
+}
+
 // Edits values during one call of a statement.
 class ListEditor {
  public:
@@ -82,9 +89,9 @@ class ComplexText {
     }
     const bool broken = room() < length();
     if (Status s = put_blanks(unit, pad_)) return s;
-    if (Status s = put_all(unit, {"(", real_, ","})) return s;
+    if (Status s = put_texts(unit, {"(", real_, ","})) return s;
     if (Status s = broken ? next_line() : ok) return s;
-    return put_all(unit, {broken ? " " : "", imaginary_, ")"});
+    return put_texts(unit, {broken ? " " : "", imaginary_, ")"});
   }
 
  private:
@@ -93,13 +100,6 @@ class ComplexText {
   static Status put_blanks(lub& unit, size_t count) {
     if (Status s = make_room(unit, count)) return s;
     std::fill_n(take_columns(unit, count), count, ' ');
-    return ok;
-  }
-
-  static Status put_all(lub& unit, std::initializer_list<std::string_view> texts) {
-    for (std::string_view text : texts) {
-      if (Status s = put_text(unit, text)) return s;
-    }
     return ok;
   }
 

@@ -13,6 +13,13 @@ inline Value imaginary_part(const Value& real_part) {
   return {real_part.address + real_part.size, real_part.size, real_part.type};
 }
 
+// A complex element is two values of the walk.
+inline char* next_element(ValueWalk& walk, bool complex) {
+  char* const element = walk.next();
+  if (complex) walk.next();
+  return element;
+}
+
 // Outside the standard style, a block of strings of no length counts as one such string.
 inline bool is_one_empty_string(const lub& unit, const for_item_info& item) {
   return item.element_size == 0 && item.type == FOR_TYPE_CHARACTER && !unit.options.std_style &&
@@ -29,8 +36,7 @@ template <typename Transfer>
     if (item.count == 0 && is_one_empty_string(unit, item)) item.count = 1;
     const bool complex = is_complex_type(item.type);
     for (ValueWalk walk(item); walk.left() > size_t{complex};) {
-      const Value value = {walk.next(), item.element_size, item.type};
-      if (complex) walk.next();
+      const Value value = {next_element(walk, complex), item.element_size, item.type};
       if (Status s = transfer(value)) return s;
     }
   }

@@ -1,19 +1,15 @@
 // The scanner of list-directed input.
 #include "listnml/list_scanner.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <utility>
 
-#include "core/bytes.h"
 #include "core/text.h"
 #include "format/value_editing.h"
 #include "listnml/list_items.h"
+#include "listnml/scanning.h"
 #include "tavrun/list_io.h"
-#include "units/records/buffer.h"
 #include "units/records/input.h"
 #include "units/statement/internal_file.h"
 
@@ -22,79 +18,11 @@ namespace {
 
 // ---- Characters
 
-// Without branches: whether a number has a sign cannot be foreseen.
-constexpr bool is_one_of(char c, auto... set) { return (int{c == set} | ...) != 0; }
-constexpr bool is_sign(char c) { return is_one_of(c, '+', '-'); }
-constexpr bool is_quote(char c) { return is_one_of(c, '\'', '"'); }
-constexpr bool is_truth_letter(char c) { return is_one_of(to_upper(c), 'T', 'F'); }
-constexpr bool is_exponent_letter(char c) { return is_one_of(to_upper(c), 'D', 'E', 'Q'); }
 constexpr bool ends_number(char c) { return is_one_of(c, ' ', '\t', ',', '/', ')'); }
 
 bool is_blank(const lub& unit, char c) {
   return is_one_of(c, ' ', '\t', '\n') || (c == '\r' && !unit.is_internal());
 }
-
-bool at_record_end(const lub& unit) { return unit.buf_cursor == unit.rec_limit; }
-
-// The character `ahead` of the cursor; a blank beyond the end of the record.
-char peek(const lub& unit, ptrdiff_t ahead = 0) {
-  return ahead < unit.rec_limit - unit.buf_cursor ? unit.buf_cursor[ahead] : ' ';
-}
-
-bool take(lub& unit, auto wanted) {
-  if (at_record_end(unit) || !wanted(*unit.buf_cursor)) return false;
-  ++unit.buf_cursor;
-  return true;
-}
-
-bool take(lub& unit, char wanted) {
-  return take(unit, [wanted](char c) { return c == wanted; });
-}
-
-void pass_until(lub& unit, auto stop) {
-  unit.buf_cursor = std::find_if(unit.buf_cursor, unit.rec_limit, stop);
-}
-
-std::string_view text_from(const char* start, const lub& unit) { return {start, unit.buf_cursor}; }
-
-// Hands out the places of the characters that are not between `low` and `high`, and last the limit.
-// It looks at sixteen at once, so that no branch depends on the length of a number or of the blanks
-// before it. Those beyond the limit lie in the buffer or its slack.
-template <char low, char high>
-class OthersThan {
- public:
-  OthersThan(char* text, const char* limit) : text_(text), limit_(limit), places_(look()) {}
-
-  char* next() {
-    while (places_ == 0) {
-      text_ += step;
-      places_ = look();
-    }
-    char* const place = text_ + std::countr_zero(places_);
-    places_ &= places_ - 1;
-    return place;
-  }
-
- private:
-  static constexpr ptrdiff_t step = sizeof(__m128i);
-  static_assert(step <= buffer_slack);
-
-  uint16_t look() const {
-    const __m128i characters = load<__m128i>(text_);
-    const __m128i others = _mm_or_si128(_mm_cmplt_epi8(characters, _mm_set1_epi8(low)),
-                                        _mm_cmpgt_epi8(characters, _mm_set1_epi8(high)));
-    return _mm_movemask_epi8(others) | 1 << std::min(limit_ - text_, step);
-  }
-
-  char* text_;
-  const char* limit_;
-  uint16_t places_;
-};
-
-using NonDigits = OthersThan<'0', '9'>;
-using NonBlanks = OthersThan<' ', ' '>;
-
-char* past_digits(const lub& unit) { return NonDigits(unit.buf_cursor, unit.rec_limit).next(); }
 
 // Answers whether there were any.
 bool pass_digits(lub& unit) {
@@ -171,19 +99,11 @@ Status scan_logical(lub& unit, Token& token) {
 
 // ---- Numbers
 
-// What a NaN may have behind it in parentheses. Answers whether there was any.
-bool pass_payload(lub& unit) {
-  if (!take(unit, '(')) return false;
-  pass_until(unit, [](char c) { return c == ')'; });
-  take(unit, ')');
-  return true;
-}
-
 // Infinity or NaN, as far as the first letter tells; the conversion looks at the rest.
 void pass_word(lub& unit) {
   const bool nan = to_upper(*unit.buf_cursor) == 'N';
   pass_until(unit, [nan](char c) { return ends_number(c) || (nan && c == '('); });
-  if (pass_payload(unit)) pass_until(unit, ends_number);
+  if (pass_parenthesis(unit)) pass_until(unit, ends_number);
 }
 
 // Takes the text up to a separator or an asterisk. It refuses only what no number can contain, and
@@ -384,7 +304,7 @@ Status for__swallow_imaginary_part(lub& unit, lis_field_state& state) {
   state.imaginary = text_from(start, unit);
   if (Status s = keep_for_repeats(state, state.imaginary, unit.scratch_area)) return s;
   if (Status s = for__ignore_space(unit)) return s;
-  if (nan) pass_payload(unit);
+  if (nan) pass_parenthesis(unit);
   state.complex = ComplexScan::outside;
   state.comma_due = true;
   return expect(unit, ')');

@@ -101,15 +101,20 @@ struct Bounds {
   int64_t lower, upper, stride;  // the stride counts elements
 };
 
-// An array section that starts at `first`.
-template <Scalar T>
-Item section(const T* first, std::initializer_list<Bounds> dimensions) {
-  Item item(type_of<T>, FOR_PASS_ARRAY, {dimensions.size(), slot(first)});
+template <typename T>
+Item with_dimensions(Item item, std::initializer_list<Bounds> dimensions) {
   for (const Bounds& d : dimensions) {
     item.slots.insert(item.slots.end(),
                       {uint64_t(d.lower), uint64_t(d.upper), d.stride * sizeof(T)});
   }
   return item;
+}
+
+// An array section that starts at `first`.
+template <Scalar T>
+Item section(const T* first, std::initializer_list<Bounds> dimensions) {
+  const Item item(type_of<T>, FOR_PASS_ARRAY, {dimensions.size(), slot(first)});
+  return with_dimensions<T>(item, dimensions);
 }
 
 // Adjacent values, passed as a length and an address.

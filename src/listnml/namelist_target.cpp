@@ -1,0 +1,156 @@
+// The target of an assignment in namelist input. Its levels lie in the unit's scratch area.
+#include "listnml/namelist_target.h"
+
+#include <algorithm>
+
+namespace tavrun {
+
+void nml_target::Level::keep_to_one_element() {
+  if (!is_section) std::fill_n(wheels, member.storage.rank, Wheel{0, 1, 0});
+}
+
+// Opens a level at the first element of the first of `members`.
+Status nml_target::push(ItemList members) {
+  const ptrdiff_t offset = depth_ != 0 ? top().offset : 0;
+  if (Status s = unit_.scratch_area.reserve((depth_ + 1) * sizeof(Level))) return s;
+  ++depth_;
+  Level& level = top();
+  if (Status s = take_member(members, level.member)) return s;
+  // Outside the standard style a structure is the string of its bytes.
+  if (!unit_.options.std_style) level.member.components = {};
+  level.later_members = members;
+  level.offset = offset;
+  level.subscripted = false;
+  level.is_section = level.member.is_array();
+  const for_item_info& storage = level.member.storage;
+  std::transform(storage.dims, storage.dims + storage.rank, level.wheels, [](const Dimension& d) {
+    return Wheel{0, d.extent(), d.stride};
+  });
+  substring_offset_ = substring_cut_ = 0;
+  return ok;
+}
+
+Status nml_target::push_named(ItemList members, std::string_view name) {
+  for (ItemList rest = members; has_members(rest); members = rest) {
+    Member candidate;
+    if (Status s = take_member(rest, candidate)) return s;
+    if (!is_same_name(unit_, name, candidate.name)) continue;
+    if (candidate.is_structure() && candidate.has_no_bytes()) break;
+    return push(members);
+  }
+  return msg::namelist_bad_reference;
+}
+
+Status nml_target::select_variable(ItemList variables, std::string_view name) {
+  depth_ = 0;
+  return push_named(variables, name);
+}
+
+Status nml_target::select_component(std::string_view name) {
+  return push_named(member().components, name);
+}
+
+// Subscripts without a colon only say where the walk starts. The far bound of a section of a plain
+// array may lie beyond the array's.
+Status nml_target::select_elements(std::span<const Range> subscripts) {
+  Level& level = top();
+  if (subscripts.size() != level.member.storage.rank) return msg::namelist_bad_reference;
+  const bool plain = depth_ == 1 && !level.member.is_structure();
+  level.subscripted = true;
+  level.is_section = std::ranges::any_of(subscripts, &Range::has_colon);
+
+  for (size_t d = 0; d < subscripts.size(); ++d) {
+    const auto [lower, upper, stride] = level.member.storage.dims[d];
+    const int64_t step = subscripts[d].step;
+    const int64_t first = subscripts[d].first.value_or(lower);
+    const int64_t last = subscripts[d].last.value_or(upper);
+    const bool inside =
+        first >= lower && first <= upper && last >= lower && (plain || last <= upper);
+    if (!inside || (step > 0 ? last < first : last > first)) return msg::namelist_bad_reference;
+
+    level.offset += (first - lower) * stride;
+    if (level.is_section) {
+      const int64_t steps = (std::min(last, upper) - first) / step;
+      level.wheels[d] = {0, size_t(steps) + 1, steps != 0 ? step * stride : 0};
+    } else {
+      level.wheels[d].index = first - lower;
+    }
+  }
+  return ok;
+}
+
+Status nml_target::select_substring(const Range& range) {
+  if (member().storage.type != FOR_TYPE_CHARACTER || member().is_structure()) {
+    return msg::namelist_bad_reference;
+  }
+  const auto length = int64_t(member().storage.element_size);
+  const int64_t first = range.first.value_or(1);
+  const int64_t last = range.last.value_or(length);
+  if (last < first || last > length) return msg::namelist_bad_reference;
+  substring_offset_ = first - 1;
+  substring_cut_ = length - (last - first + 1);
+  return ok;
+}
+
+bool nml_target::names_scalar() const {
+  return !member().is_array() && !member().is_structure() &&
+         std::ranges::none_of(levels(), &Level::is_section);
+}
+
+// In a reference with components, an element is just that element.
+Status nml_target::start() {
+  named_depth_ = depth_;
+  end_ = ok;
+  runs_on_ = false;
+  if (depth_ > 1) {
+    const std::span<Level> outer = levels().first(depth_ - 1);
+    const auto outer_sections = std::ranges::count_if(outer, &Level::is_section);
+    if (outer_sections + top().is_section > 1) return msg::namelist_bad_reference;
+    std::ranges::for_each(levels(), &Level::keep_to_one_element);
+    runs_on_ = outer_sections == 0 && !top().subscripted && !member().is_structure();
+  }
+  return descend();
+}
+
+// Goes from a structure to its first component that is none.
+Status nml_target::descend() {
+  while (member().storage.count != 0 && member().is_structure() &&
+         has_members(member().components)) {
+    if (Status s = push(member().components)) return s;
+  }
+  if (member().is_structure() || member().storage.count == 0) {
+    end_ = depth_ == 1 ? msg::namelist_too_many_values : msg::namelist_bad_reference;
+  }
+  return ok;
+}
+
+// The member that the reference names last is used up; a section above it may have more elements.
+Status nml_target::next_named_structure() {
+  for (size_t d = depth_ - 1; d-- != 0;) {
+    const ptrdiff_t before = levels()[d].offset;
+    if (!levels()[d].next_element()) continue;
+    const ptrdiff_t moved = levels()[d].offset - before;
+    for (Level& inner : levels().subspan(d + 1)) inner.offset += moved;
+    return descend();
+  }
+  end_ = msg::namelist_too_many_values;
+  return ok;
+}
+
+// The top level has no more elements: on to the next component, or to the next structure.
+Status nml_target::leave_member() {
+  for (;;) {
+    const ItemList later = top().later_members;
+    const bool is_named = depth_ == named_depth_;
+    if ((!is_named || runs_on_) && has_members(later)) {
+      --depth_;
+      if (Status s = push(later)) return s;
+      return descend();
+    }
+    if (is_named) return next_named_structure();
+    --depth_;
+    if (top().next_element()) return descend();
+  }
+}
+
+}  // namespace tavrun
