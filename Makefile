@@ -12,7 +12,7 @@ demo: configure-release
 	cmake --build --preset release --target demo
 	build/release/examples/demo
 
-test: check-format lint test-release test-asan
+test: check-format lint test-release test-asan test-tsan
 
 bench: configure-release
 	cmake --build --preset release --target tavrun_bench
@@ -36,9 +36,12 @@ check-install: lib
 	@scripts/install-packages pkg-config
 	scripts/check-install build/release
 
+# ThreadSanitizer cannot start where the kernel spreads the address space too widely.
+test-tsan: LAUNCHER = $(shell setarch -R true 2>/dev/null && echo setarch -R)
+
 test-%: configure-%
 	cmake --build --preset $*
-	ctest --preset $* -j $(JOBS)
+	$(LAUNCHER) ctest --preset $* -j $(JOBS)
 
 configure-%: packages
 	@cmake --preset $* --log-level=WARNING >/dev/null

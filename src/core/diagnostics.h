@@ -10,9 +10,10 @@
 
 namespace tavrun {
 
-// The IOMSG variable that receives the text of the next diagnostic; a length of 0 means none.
-inline constinit char* for__user_iomsg_buf = nullptr;
-inline constinit size_t for__user_iomsg_len = 0;
+// The IOMSG variable that receives the text of this thread's next diagnostic; length 0 means none.
+[[gnu::tls_model("initial-exec")]] inline constinit thread_local char* for__user_iomsg_buf =
+    nullptr;
+[[gnu::tls_model("initial-exec")]] inline constinit thread_local size_t for__user_iomsg_len = 0;
 
 // The signal that this thread is reporting, where its tracebacks start; null outside the handler.
 [[gnu::tls_model(

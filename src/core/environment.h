@@ -2,6 +2,7 @@
 // yes-or-no variable (for_check_env_name) are part of the ABI.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "tavrun/program.h"
@@ -21,6 +22,6 @@ inline constinit int32_t for__l_ufmtrecl = 0;     // FORT_UFMT_RECL
 void for__default_io_sizes_env_init();
 
 // Set when a unit is used; the exit handler clears it and closes the units only if it was set.
-inline constinit bool for__l_exit_hand_decl = false;
+inline constinit std::atomic<bool> for__l_exit_hand_decl = false;
 
 }  // namespace tavrun

@@ -5,8 +5,6 @@
 
 namespace tavrun {
 
-struct lub;
-
 // The last I/O condition, as ERRSNS hands it out.
 struct for_errsns_record {
   int32_t io_err;   // the IOSTAT value
@@ -20,7 +18,6 @@ inline constexpr uint32_t initial_random_seed1 = 2147483562;
 inline constexpr uint32_t initial_random_seed2 = 2147483398;
 
 struct ProcessState {
-  lub* internal_units = nullptr;  // the blocks that internal-file statements have given back
   uint32_t random_seed1 = initial_random_seed1;
   uint32_t random_seed2 = initial_random_seed2;
   for_errsns_record errsns = {};

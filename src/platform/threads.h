@@ -1,10 +1,16 @@
-// The thread functions, reached through pointers that are null until asynchronous I/O is set up.
+// Threads, as far as the process has them. The thread functions are looked up by name; if one is
+// missing, substitutes for a single thread take the place of all.
 #pragma once
 
 #include <pthread.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
 #include "tavrun/api.h"
 
+// Null until for__aio_init() has run.
 TAVRUN_BEGIN_API
 extern int (*for__pthread_mutex_init_ptr)(pthread_mutex_t*, const pthread_mutexattr_t*);
 extern int (*for__pthread_mutex_lock_ptr)(pthread_mutex_t*);
@@ -15,5 +21,17 @@ namespace tavrun {
 
 // Held while the stack-trace formatter runs.
 inline constinit pthread_mutex_t for__aio_global_mutex = PTHREAD_MUTEX_INITIALIZER;
+
+// Looks up the thread functions, unless that has been done.
+void for__aio_init();
+
+// Runs `routine` on a thread that frees itself when it ends and leaves the signals from outside to
+// the program's own. Without threads the routine runs here. False if no thread could be had.
+[[nodiscard]] bool start_thread(void* (*routine)(void*), void* argument);
+
+// Sleeps while `word` is `seen`, for `limit` at most; it may return earlier. Unlike a wait on a
+// condition variable this involves no mutex, so a signal handler may leave it for good.
+void sleep_while(const std::atomic<uint32_t>& word, uint32_t seen, std::chrono::seconds limit);
+void wake_sleepers(const std::atomic<uint32_t>& word);
 
 }  // namespace tavrun

@@ -11,6 +11,7 @@
 #include "core/process_state.h"
 #include "core/text.h"
 #include "tavrun/formatted_io.h"
+#include "units/async/async_units.h"
 #include "units/table/unit_table.h"
 
 namespace tavrun {
@@ -27,11 +28,13 @@ std::string_view system_text(int32_t error_number) {
 
 const char* file_name_of(int32_t number) {
   const lub* unit = find_unit(number);
-  return unit != nullptr && !unit->busy && unit->file_name != nullptr ? unit->file_name : "";
+  if (unit == nullptr || is_in_mid_statement(*unit) || unit->file_name == nullptr) return "";
+  return unit->file_name;
 }
 
 // The result may lie in `room`.
 std::string_view text_of_last_error(ErrorText& room) {
+  const TableGuard table;
   const ProcessState& state = for__static_threadstor_private;
   const for_errsns_record& last = state.errsns;
   if (last.io_err == 0 && last.sys_err == 0) return "";

@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "tavrun/program.h"
 #include "tavrun/stop.h"
+#include "units/async/async_units.h"
 #include "units/records/output.h"
 #include "units/statement/frame.h"
 
@@ -19,9 +20,10 @@ namespace {
 
 // What the program has written so far comes before the prompt, which starts a line.
 void finish_standard_output() {
+  const TableGuard table;
   for (int32_t number : standard_output_units) {
     const lub* found = find_unit(number);
-    if (found == nullptr || found->busy) continue;
+    if (found == nullptr || is_in_mid_statement(*found)) continue;
     run_statement({nullptr, number, 0}, {StatementKind::pause},
                   [](lub& unit) { return unit.fd == STDOUT_FILENO ? end_open_line(unit) : ok; });
   }

@@ -8,6 +8,7 @@
 #include "platform/hooks.h"
 #include "tavrun/fpe.h"
 #include "tavrun/program.h"
+#include "units/async/async_units.h"
 #include "units/connection/close.h"
 
 namespace tavrun {
@@ -28,10 +29,12 @@ void for__fpe_exit_handler() {
 }  // namespace
 
 int32_t for__exit_handler() {
+  // What fails from here on is no longer the signal's doing.
+  const bool after_signal = std::exchange(current_exception, nullptr) != nullptr;
+  for__aio_release(after_signal);  // first: of several threads that come here, one goes on
   for__fpe_exit_handler();
   for__l_exit_termination = 1;
-  current_exception = nullptr;  // what fails from here on is no longer the signal's doing
-  if (std::exchange(for__l_exit_hand_decl, false)) close_all_units();
+  if (for__l_exit_hand_decl.exchange(false)) close_all_units();
   if (for_rtl_ZOLM_FINALIZE) for_rtl_ZOLM_FINALIZE();
   return 0;
 }

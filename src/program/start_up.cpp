@@ -3,6 +3,7 @@
 
 #include "core/environment.h"
 #include "platform/hooks.h"
+#include "platform/threads.h"
 #include "program/signal_handler.h"
 #include "tavrun/diagnostics.h"
 #include "units/table/unit_table.h"
@@ -18,5 +19,6 @@ void for_rtl_init_(int32_t* argc, char** argv) {
   for__l_argc = argc ? *argc : 0;
   for__a_argv = argv;
   for__preconnected_units_create();
+  for__aio_init();
   for__default_io_sizes_env_init();
 }

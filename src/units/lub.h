@@ -15,6 +15,7 @@
 
 namespace tavrun {
 
+struct for_aio_state;
 struct for_file_info;
 
 // The conventions of the program that connected the unit.
@@ -158,6 +159,7 @@ struct lub {
   void* assoc_var;
   const char* file_name;  // null until connected; on the heap unless the file is internal
   for_file_info* file_info;
+  for_aio_state* aio_state;  // null unless the unit is asynchronous
   for_item_info int_file;
   lub* next;
 

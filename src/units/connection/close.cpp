@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "units/async/async_units.h"
 #include "units/connection/dispositions.h"
 #include "units/connection/open_spec.h"
 #include "units/records/buffer.h"
@@ -92,10 +93,12 @@ void discard_connection(lub& unit) {
 }
 
 void close_all_units() {
+  const TableGuard table;
   Status failure = ok;
   lub failed = {};
   for (lub *unit = for__get_next_lub(nullptr), *next = nullptr; unit != nullptr; unit = next) {
     next = for__get_next_lub(unit);
+    if (is_abandoned(*unit)) continue;
     const bool in_mid_statement = std::exchange(unit->busy, true);
     Status status = in_mid_statement ? rescue_held_records(*unit) : ok;
     if (!in_mid_statement && unit->connected) status = for__close_proc(Disposition::unset, *unit);

@@ -10,6 +10,7 @@
 #include "core/bytes.h"
 #include "core/diagnostics.h"
 #include "core/text.h"
+#include "units/async/async_units.h"
 #include "units/connection/close.h"
 #include "units/connection/connect.h"
 #include "units/connection/file_name.h"
@@ -109,7 +110,11 @@ void connect_if_preconnected(lub& unit) {
 int32_t answer_from_unit(const Call& call, Spec spec, const char* name) {
   return run_statement(call, {StatementKind::inquire}, [&](lub& unit) {
     connect_if_preconnected(unit);
-    store_answers(spec, {unit, true, true, name, call.flags});
+    Inquiry inquiry = {unit, true, true, name, call.flags};
+    const bool asks_pending = spec.results[FOR_KEY_PENDING].address != nullptr;
+    const Status found = asks_pending ? is_pending(unit, spec.id, inquiry.pending) : ok;
+    store_answers(spec, inquiry);
+    if (found != ok) return found;
     // Whoever asks for the size may be about to read that much by another way.
     const bool asks_size = spec.results[FOR_KEY_SIZE].address != nullptr;
     return asks_size && unit.connected ? write_held_records(unit) : ok;
@@ -141,7 +146,8 @@ int32_t inquire_by_name(Call call, Spec spec, std::string_view given, bool is_di
     const bool exists = stat64(name.text, &info) == 0 && S_ISDIR(info.st_mode) == is_directory;
     return answer_without_unit(call, spec, exists, name.text);
   }
-  if (unit->busy) {  // asked from a function in its data list: it stays with that statement
+  // Asked from a function in its data list, the unit stays with that statement.
+  if (is_in_mid_statement(*unit)) {
     store_answers(spec, {*unit, true, true, name.text, call.flags});
     return 0;
   }
@@ -160,6 +166,7 @@ int32_t for_inquire(for_io_stmt_block* block, int32_t unit, for_io_stmt_flags fl
   const Call call = {block, unit, valid_flags(flags), {}, spec.iomsg};
   if (gathered != ok) return fail_without_unit(call, gathered);
 
+  const TableGuard table;
   if (spec.file && !spec.file->empty()) return inquire_by_name(call, spec, *spec.file, false);
   if (spec.directory && !spec.directory->empty()) {
     return inquire_by_name(call, spec, *spec.directory, true);

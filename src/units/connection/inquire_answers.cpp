@@ -158,7 +158,8 @@ int64_t size(Q q) {
 constexpr Answer<Word> texts[] = {
     {FOR_KEY_ACCESS, access},
     {FOR_KEY_ACTION, [](Q q) { return if_connected(q, action(q), undefined); }},
-    {FOR_KEY_ASYNCHRONOUS, [](Q q) { return if_connected(q, "NO", undefined); }},
+    {FOR_KEY_ASYNCHRONOUS,
+     [](Q q) { return if_connected(q, yes_if(q.unit.aio_state != nullptr), undefined); }},
     {FOR_KEY_BINARY, [](Q q) { return if_connected(q, yes_if(q.unit.binary)); }},
     {FOR_KEY_BLANK, blank},
     {FOR_KEY_BUFFERED, buffered},
@@ -201,7 +202,7 @@ constexpr Answer<int64_t> numbers[] = {
     {FOR_KEY_NEXTREC, [](Q q) { return q.unit.acc_direct ? q.unit.rec_number : 0; }},
     {FOR_KEY_NUMBER, number},
     {FOR_KEY_OPENED, [](Q q) { return logical(q, q.unit.connected); }},
-    {FOR_KEY_PENDING, [](Q q) { return logical(q, false); }},
+    {FOR_KEY_PENDING, [](Q q) { return logical(q, q.pending); }},
     {FOR_KEY_POS, [](Q q) { return q.unit.acc_stream ? logical_pos(q.unit) + 1 : 0; }},
     {FOR_KEY_RECL, [](Q q) { return q.unit.acc_stream ? INT64_MAX : int64_t(q.unit.recl_given); }},
     {FOR_KEY_SIZE, size},

@@ -15,6 +15,7 @@ struct Inquiry {
   bool exists;
   const char* name;  // the absolute name that the statement asks about; empty if it gives none
   for_io_stmt_flags flags;
+  bool pending = false;
 
   bool has_flag(for_io_stmt_flags flag) const { return (flags & flag) != 0; }
 };

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/diagnostics.h"
+#include "units/async/async_units.h"
 #include "units/connection/close.h"
 #include "units/connection/connect.h"
 #include "units/connection/file_name.h"
@@ -37,6 +38,11 @@ Status open_unit(const for_open_spec_block& spec, lub& unit) {
   if (unit.options.cmdline_names && (unit.unit == FOR_UNIT_STDIN || unit.unit == FOR_UNIT_STDOUT)) {
     unit.preconnected = Preconnection::named;
   }
+  // A unit that is only changing its file stays asynchronous unless the statement says otherwise.
+  if (spec.asynchronous == YesNo::no) detach_aio_state(unit);
+  if (spec.asynchronous == YesNo::yes) {
+    if (Status s = attach_aio_state(unit)) return s;
+  }
   if (Status s = for__open_proc(spec, unit)) return s;
   if (spec.newunit != nullptr && store_by_type(spec.newunit, spec.newunit_type, unit.unit) != ok) {
     internal_error("for_open", __LINE__);
@@ -53,6 +59,7 @@ int32_t for_open(for_io_stmt_block* block, int32_t unit, for_io_stmt_flags flags
   for_open_spec_block spec = {};
   const Status gathered = for__open_args({keys, slots}, spec);
   Call call = {block, unit, flags, {}, spec.iomsg};
+  const TableGuard table;
   if (spec.newunit != nullptr) {
     // A list that was not read to its end may well have had its FILE=.
     const Status chosen = choose_newunit(spec, call.unit);

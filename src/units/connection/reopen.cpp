@@ -113,6 +113,8 @@ Status check_agreement(Spec spec, lub& unit, int64_t file_size) {
       {unset_or(spec.assoc_var, unit.assoc_var) &&
            unset_or(spec.assoc_var_type, unit.assoc_var_type),
        value, "ASSOCIATEVARIABLE="},
+      {unset_or(spec.asynchronous, unit.aio_state != nullptr ? YesNo::yes : YesNo::no), value,
+       "ASYNCHRONOUS="},
       {buffering_agrees(spec.buffered, unit), value, "BUFFERED="},
       {disposition_agrees(spec.dispose, unit), value, "DISPOSE="},
       {form_agrees(spec.form, unit), value, "FORM="},

@@ -2,8 +2,8 @@
 #include "units/statement/io_return.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -12,6 +12,8 @@
 #include "core/process_state.h"
 #include "core/text.h"
 #include "tavrun/errsns.h"
+#include "units/async/async_units.h"
+#include "units/async/error_exit.h"
 #include "units/connection/close.h"
 #include "units/records/output.h"
 #include "units/statement/frame.h"
@@ -20,30 +22,13 @@
 namespace tavrun {
 namespace {
 
-constexpr size_t longest_message = PATH_MAX + 256;
-
-// What a message says of a unit. It outlives the unit's block.
-struct Subject {
-  int32_t unit;
-  const char* specifier;  // null unless the message names one
-  char file[longest_message];
-};
-
-void describe(lub& unit, Status message, Subject& subject) {
-  subject.unit = unit.unit;
-  subject.specifier = names_a_specifier(message) ? unit.spec_text : nullptr;
-  if (unit.file_name == nullptr || *unit.file_name == '\0') {
-    std::snprintf(subject.file, sizeof subject.file, "\"%s\"", message_text(msg::unknown));
-    return;
-  }
-  const size_t length =
-      std::snprintf(subject.file, sizeof subject.file, "%.*s", PATH_MAX, unit.file_name);
-  if (unit.nml_read) {
-    char line[sizeof "-9223372036854775808"];
-    std::snprintf(line, sizeof line, "%ld", unit.rec_number - 1);
-    format_message(std::span(subject.file).subspan(length), msg::line_and_position,
-                   {line, int32_t(unit.buf_cursor - unit.tab_origin)});
-  }
+// A namelist READ says where in the file it has failed.
+void add_line_and_position(const lub& unit, Subject& subject) {
+  if (!unit.nml_read || unit.file_name == nullptr || *unit.file_name == '\0') return;
+  char line[sizeof "-9223372036854775808"];
+  std::snprintf(line, sizeof line, "%ld", unit.rec_number - 1);
+  format_message(std::span(subject.file).subspan(std::strlen(subject.file)), msg::line_and_position,
+                 {line, int32_t(unit.buf_cursor - unit.tab_origin)});
 }
 
 // Calls `use` with the arguments that the subject's message takes.
@@ -55,33 +40,13 @@ void with_arguments(const Subject& subject, Use use) {
   use(Arguments{subject.unit, subject.file});
 }
 
-void fill_iomsg(std::span<char> iomsg, Status message, const Subject& subject) {
-  if (iomsg.empty()) return;
-  with_arguments(subject, [&](auto arguments) {
-    char text[longest_message];
-    const size_t length = format_message(text, message, arguments);
-    copy_blank_padded(iomsg.data(), iomsg.size(), {text, length});
-  });
-}
-
 void record_for_errsns(const lub& unit, int32_t iostat, const Subject& subject) {
+  if (on_worker()) return;  // the record is the program's, which may be reading it
   ProcessState& state = for__static_threadstor_private;
   state.errsns = {iostat, unit.saved_errno, 0, unit.unit, 0};
   if (subject.specifier != nullptr) {
     std::snprintf(state.specifier_name, sizeof state.specifier_name, "%s", subject.specifier);
   }
-}
-
-// A failed WRITE gives up its record, and a failed READ the rest of its. Asterisks in a field are
-// no reason to, and neither is the failure of a statement that transfers nothing.
-void drop_unfinished_record(lub& unit, Status message) {
-  if (unit.stepped_back) count_record(unit);
-  if (unit.is_internal() || message == msg::output_conversion) return;
-  if (unit.stmt_kind == StatementKind::text_write && owns_partial_record(unit)) {
-    mark_partial_record(unit, false);
-  }
-  if (!owns_partial_record(unit)) unit.write_pending = unit.partial_pending = false;
-  unit.read_partial = false;
 }
 
 // What the statement answers if it takes the condition.
@@ -106,20 +71,16 @@ void report_errno(lub& unit) {
 
 // Lets the diagnostic start on a line of its own.
 void end_line_on_standard_streams(const lub& failing) {
+  if (on_worker()) return;  // the program may be using them, for any length of time
+  const TableGuard table;
   for (int32_t number : standard_output_units) {
     lub* unit = find_unit(number);
-    if (unit == nullptr || (unit->busy && unit != &failing)) continue;
-    if (unit->file_kind != FileKind::standard_output) continue;
+    if (unit == nullptr || unit->file_kind != FileKind::standard_output) continue;
+    if (unit != &failing && is_in_mid_statement(*unit)) continue;
     if (unit->file_info == nullptr || !unit->file_info->line_open()) continue;
     if (end_open_line(*unit) != ok) report_errno(*unit);
     return;
   }
-}
-
-void clean_up(lub& unit, Cleanup cleanup) {
-  unit.saved_errno = 0;
-  if (cleanup == Cleanup::discard) discard_connection(unit);
-  if (cleanup != Cleanup::none) for__release_lun(unit);
 }
 
 template <typename Integer>
@@ -143,10 +104,55 @@ Condition::Condition(Status status) : message(uint16_t(status)), iostat(status >
   iostat = wrong_access ? Status{msg::mixed_access_modes} : message;
 }
 
+Subject::Subject(int32_t number, const lub* block, Status message) : unit(number) {
+  if (names_a_specifier(message)) specifier = block->spec_text;
+  if (block == nullptr || block->file_name == nullptr || *block->file_name == '\0') {
+    std::snprintf(file, sizeof file, "\"%s\"", message_text(msg::unknown));
+  } else {
+    std::snprintf(file, sizeof file, "%.*s", PATH_MAX, block->file_name);
+  }
+}
+
+// A failed WRITE gives up its record, and a failed READ the rest of its. Asterisks in a field are
+// no reason to, and neither is the failure of a statement that transfers nothing.
+void drop_unfinished_record(lub& unit, Status message) {
+  if (unit.stepped_back) count_record(unit);
+  if (unit.is_internal() || message == msg::output_conversion) return;
+  if (unit.stmt_kind == StatementKind::text_write && owns_partial_record(unit)) {
+    mark_partial_record(unit, false);
+  }
+  if (!owns_partial_record(unit)) unit.write_pending = unit.partial_pending = false;
+  unit.read_partial = false;
+}
+
+void clean_up(lub& unit, Cleanup cleanup) {
+  unit.saved_errno = 0;
+  if (cleanup == Cleanup::discard) discard_connection(unit);
+  if (cleanup != Cleanup::none) for__release_lun(unit);
+}
+
+void fill_iomsg(std::span<char> iomsg, Status message, const Subject& subject) {
+  if (iomsg.empty()) return;
+  with_arguments(subject, [&](auto arguments) {
+    char text[longest_message];
+    const size_t length = format_message(text, message, arguments);
+    copy_blank_padded(iomsg.data(), iomsg.size(), {text, length});
+  });
+}
+
+void report_condition(std::span<char> iomsg, Status message, const Subject& subject) {
+  for__user_iomsg_buf = iomsg.data();
+  for__user_iomsg_len = iomsg.size();
+  with_arguments(subject, [&](auto arguments) { issue_diagnostic(message, arguments); });
+  for__user_iomsg_buf = nullptr;
+  for__user_iomsg_len = 0;
+}
+
 int32_t for__io_return(Cleanup cleanup, Status status, lub& unit) {
+  if (unit.aio_state != nullptr) return fail_on_asynchronous_unit(cleanup, status, unit);
   const Condition condition(status);
-  Subject subject;
-  describe(unit, condition.message, subject);
+  Subject subject(unit.unit, &unit, condition.message);
+  add_line_and_position(unit, subject);
   drop_unfinished_record(unit, condition.message);
   record_for_errsns(unit, condition.iostat, subject);
   const std::span<char> iomsg = unit.iomsg;
@@ -163,11 +169,7 @@ int32_t for__io_return(Cleanup cleanup, Status status, lub& unit) {
   end_line_on_standard_streams(unit);
   report_errno(unit);
   clean_up(unit, cleanup);
-  for__user_iomsg_buf = iomsg.data();
-  for__user_iomsg_len = iomsg.size();
-  with_arguments(subject, [&](auto arguments) { issue_diagnostic(condition.message, arguments); });
-  for__user_iomsg_buf = nullptr;
-  for__user_iomsg_len = 0;
+  report_condition(iomsg, condition.message, subject);
   return condition.message;
 }
 

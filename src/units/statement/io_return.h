@@ -1,6 +1,8 @@
 // The error exit: how a statement that has met a condition ends.
 #pragma once
 
+#include <climits>
+
 #include "units/lub.h"
 
 namespace tavrun {
@@ -25,6 +27,23 @@ struct Condition {
   Status message;
   int32_t iostat;
 };
+
+inline constexpr size_t longest_message = PATH_MAX + 256;
+
+// What a message says of a unit. It outlives the unit's block, and the unit need not have one.
+struct Subject {
+  Subject(int32_t number, const lub* block, Status message = ok);
+
+  int32_t unit;
+  const char* specifier = nullptr;  // null unless the message names one
+  char file[longest_message];
+};
+
+// The steps that the error exit of asynchronous units has in common with for__io_return().
+void drop_unfinished_record(lub& unit, Status message);
+void clean_up(lub& unit, Cleanup cleanup);
+void fill_iomsg(std::span<char> iomsg, Status message, const Subject& subject);
+void report_condition(std::span<char> iomsg, Status message, const Subject& subject);
 
 // Records the condition for ERRSNS and cleans up. If the statement takes the condition, its IOMSG
 // is filled and the result is the IOSTAT value, FOR_IOSTAT_END or FOR_IOSTAT_EOR. Otherwise the

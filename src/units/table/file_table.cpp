@@ -35,8 +35,11 @@ for_file_info* new_entry(const char* name) {
 
 Status for__add_to_lf_table(lub& unit) {
   // Files without a name have nothing in common, so their entries stay out of the table.
+  // So do those that workers use without waiting for the statements on other units.
+  const bool shares = *unit.file_name != '\0' &&
+                      (unit.aio_state == nullptr || unit.file_kind == FileKind::standard_output);
   for_file_info* unlisted = nullptr;
-  for_file_info*& entry = *unit.file_name == '\0' ? unlisted : link_of(unit.file_name);
+  for_file_info*& entry = !shares ? unlisted : link_of(unit.file_name);
   if (entry == nullptr) entry = new_entry(unit.file_name);
   if (entry == nullptr) return msg::out_of_memory;
   ++entry->units;
@@ -55,7 +58,7 @@ void for__rm_from_lf_table(lub& unit) {
   }
   unit.file_info = nullptr;
   if (--entry->units > 0) return;
-  if (*entry->name != '\0') link_of(entry->name) = entry->next;
+  if (for_file_info*& link = link_of(entry->name); link == entry) link = entry->next;
   for__free_vm(entry);
 }
 

@@ -17,7 +17,7 @@ constinit int32_t for__newunit_curr = first_number;
 Status find_free_number(int32_t first, int32_t last, int32_t& number) {
   for (number = first; number >= last; --number) {
     const lub* unit = find_unit(number);
-    if (unit == nullptr || !(unit->busy || unit->connected)) return ok;
+    if (unit == nullptr || !(unit->connected || unit->busy)) return ok;
   }
   return msg::integer_assignment_overflow;
 }

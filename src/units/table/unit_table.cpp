@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "core/environment.h"
-#include "core/process_state.h"
+#include "units/async/async_units.h"
 #include "units/connection/file_name.h"
 #include "units/statement/internal_file.h"
 
@@ -20,6 +20,9 @@ constexpr int32_t preconnected_numbers[] = {FOR_UNIT_READ,  FOR_UNIT_ACCEPT, FOR
                                             FOR_UNIT_STDOUT};
 constinit lub preconnected_blocks[std::size(preconnected_numbers)] = {};
 constinit bool preconnected_units_created = false;
+
+// The blocks that this thread's internal-file statements have given back.
+[[gnu::tls_model("initial-exec")]] constinit thread_local lub* idle_internal_units = nullptr;
 
 uint32_t slot_of(int32_t number) {
   const uint32_t key = uint32_t(number) - (number >= FOR_UNIT_INTERNAL ? FOR_UNIT_INTERNAL : 0);
@@ -43,18 +46,16 @@ lub* for__create_lub(int32_t number) {
 
 // A block that an earlier statement gave back has its buffers still.
 lub* take_internal_unit() {
-  lub*& idle = for__static_threadstor_private.internal_units;
-  if (idle == nullptr) return for__create_lub(FOR_UNIT_INTERNAL);
-  lub* unit = idle;
-  idle = unit->next;
+  lub* unit = idle_internal_units;
+  if (unit == nullptr) return for__create_lub(FOR_UNIT_INTERNAL);
+  idle_internal_units = unit->next;
   return unit;
 }
 
 void give_back_internal_unit(lub& unit) {
   close_internal_file(unit);
-  lub*& idle = for__static_threadstor_private.internal_units;
-  unit.next = idle;
-  idle = &unit;
+  unit.next = idle_internal_units;
+  idle_internal_units = &unit;
 }
 
 // The block of a unit that the table was not seen to hold.
@@ -83,15 +84,23 @@ lub* find_unit(int32_t number) {
   return unit != nullptr && unit->unit == number ? unit : nullptr;
 }
 
-Status for__acquire_lun(int32_t number, lub*& unit, for_io_stmt_block* block, StatementKind kind) {
-  unit = number == FOR_UNIT_INTERNAL ? take_internal_unit() : find_unit(number);
-  if (unit == nullptr) [[unlikely]] {
-    if (number == FOR_UNIT_INTERNAL) return msg::out_of_memory;
-    if (Status s = enter_unit(number, kind, unit)) return s;
-  }
-  if (unit->busy) return msg::recursive_io;
+Status find_or_enter_unit(int32_t number, StatementKind kind, lub*& unit) {
+  unit = find_unit(number);
+  return unit != nullptr ? ok : enter_unit(number, kind, unit);
+}
 
-  for__l_exit_hand_decl = true;
+Status for__acquire_lun(int32_t number, lub*& unit, for_io_stmt_block* block, StatementKind kind) {
+  if (number == FOR_UNIT_INTERNAL) {
+    unit = take_internal_unit();
+    if (unit == nullptr) return msg::out_of_memory;
+  } else if (aio_in_use) [[unlikely]] {
+    if (Status s = for__aio_acquire_lun(number, kind, unit)) return s;
+  } else {
+    if (Status s = find_or_enter_unit(number, kind, unit)) return s;
+    if (unit->busy) return msg::recursive_io;
+  }
+
+  for__l_exit_hand_decl.store(true, std::memory_order_relaxed);
   unit->busy = true;
   unit->stmt_kind = kind;
   unit->stmt_block = block;
@@ -106,6 +115,12 @@ Status for__acquire_lun(int32_t number, lub*& unit, for_io_stmt_block* block, St
 }
 
 void for__release_lun(lub& unit) {
+  if (aio_in_use && !unit.is_internal()) [[unlikely]]
+    return for__aio_release_lun(unit);
+  end_hold(unit);
+}
+
+void end_hold(lub& unit) {
   if (unit.closing) [[unlikely]]
     return for__deallocate_lub(unit);
   unlink_statement(unit);
@@ -120,6 +135,7 @@ void reset_unit(lub& unit) {
   unit = lub{};
   unit.unit = old.unit;
   unit.next = old.next;
+  unit.aio_state = old.aio_state;
   unit.busy = old.busy;
   unit.stmt_kind = old.stmt_kind;
   unit.stmt_flags = old.stmt_flags;
@@ -130,6 +146,7 @@ void reset_unit(lub& unit) {
 }
 
 void for__deallocate_lub(lub& unit) {
+  detach_aio_state(unit);
   unlink_statement(unit);
   free_unit_memory(unit);
   if (unit.preconnected == Preconnection::none) {
@@ -165,9 +182,8 @@ void for__preconnected_units_create() {
 }
 
 void free_idle_internal_units() {
-  lub*& idle = for__static_threadstor_private.internal_units;
-  while (lub* unit = idle) {
-    idle = unit->next;
+  while (lub* unit = idle_internal_units) {
+    idle_internal_units = unit->next;
     free_unit_memory(*unit);
     for__free_vm(unit);
   }

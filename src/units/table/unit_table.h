@@ -19,12 +19,17 @@ inline constexpr int32_t standard_output_units[] = {FOR_UNIT_STDOUT, FOR_UNIT_TY
 // file, and one that is `closing`, must not be used afterwards.
 void for__release_lun(lub& unit);
 
+// The first step of acquiring an external unit and the last of releasing any, in which no thread
+// waits for another.
+[[nodiscard]] Status find_or_enter_unit(int32_t number, StatementKind kind, lub*& unit);
+void end_hold(lub& unit);
+
 // Ends the hold on a unit without a connection by removing its block. A preconnected unit's block
 // is reset instead.
 void for__deallocate_lub(lub& unit);
 
-// Returns a block without a connection to all zeros. It keeps its number, its place in the table
-// and the statement that holds it.
+// Returns a block without a connection to all zeros. It keeps its number, its place in the table,
+// its asynchronous state and the statement that holds it.
 void reset_unit(lub& unit);
 
 // The unit's block, not acquired; null when it has none.
@@ -39,7 +44,7 @@ void for__preconnected_units_create();
 // A number for NEWUNIT= that no unit has and that fits a variable of `type`.
 [[nodiscard]] Status for__get_free_newunit(int32_t& number, int type);
 
-// Frees the blocks that are kept for internal files.
+// Frees the blocks that this thread keeps for internal files.
 void free_idle_internal_units();
 
 }  // namespace tavrun
