@@ -19,6 +19,7 @@ using Class = nml_token_class;
 constexpr bool is_blank(char c) { return is_one_of(c, ' ', '\t'); }
 constexpr bool is_group_marker(char c) { return is_one_of(c, '&', '$'); }
 constexpr bool is_word_character(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
+constexpr bool is_numeral(char c) { return (int{is_digit(c)} | int{is_sign(c)}) != 0; }
 constexpr bool starts_special_real(char c) { return is_one_of(to_upper(c), 'I', 'N'); }
 constexpr bool ends_value(char c) { return is_one_of(c, ' ', '\t', '\n', '!', '$', '&', ','); }
 
@@ -27,7 +28,7 @@ bool ends_value(const lub& unit, char c) {
   return ends_value(c) || (c == '/' && unit.options.std_style);
 }
 
-void pass_blanks(lub& unit) {
+inline void pass_blanks(lub& unit) {
   do {
     unit.buf_cursor = NonBlanks(unit.buf_cursor, unit.rec_limit).next();
   } while (take(unit, '\t'));
@@ -224,7 +225,7 @@ void pass_numerals(lub& unit, int type) {
 Status scan_number(lub& unit, int type, std::string_view& text) {
   const char* const start = unit.buf_cursor;
   if (is_exponent_letter(*start)) return refuse_next_character(unit);
-  take(unit, is_sign);
+  unit.buf_cursor += is_sign(*start);
   if (starts_special_real(peek(unit))) {
     pass_special_real(unit);
   } else {
@@ -309,10 +310,19 @@ bool at_repeat_count(const lub& unit) {
   return end != digits && end != unit.rec_limit && *end == '*';
 }
 
+// Most values are such, and are looked at only once.
+bool take_plain_number(lub& unit, int type, nml_token& token) {
+  char* const start = unit.buf_cursor;
+  token.kind = Class::number;
+  if (is_numeral(*start) && scan_number(unit, type, token.text) == ok) return true;
+  unit.buf_cursor = start;
+  return false;
+}
+
 // The cursor is at a character that counts.
 Status scan_value_or_name(lub& unit, int type, nml_token& token) {
   const char first = *unit.buf_cursor;
-  const bool numeral = is_digit(first) || is_sign(first);
+  const bool numeral = is_numeral(first);
   if (type == FOR_TYPE_CHARACTER && (numeral || is_letter(first)) && !at_repeat_count(unit) &&
       take_bare_string(unit, token)) {
     return ok;
@@ -409,6 +419,7 @@ Status for__nml_lex(lub& unit, int type, nml_token& token) {
     token.kind = Class::comma;
     return ok;
   }
+  if (type != FOR_TYPE_CHARACTER && take_plain_number(unit, type, token)) return ok;
   if (at_repeat_count(unit)) {
     take(unit, '+');
     token.repeat = take_digits(unit);

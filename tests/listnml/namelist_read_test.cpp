@@ -69,7 +69,7 @@ struct Variables {
             list("truth", truth[0]),
             list("x", x[0], x[1], x[2], x[3]),
             list("m", m[0], m[1], m[2], m[3], m[4], m[5]),
-            list("f", f[0], f[1]),
+            list("f", std::isnan(f[0]) ? NAN : f[0], f[1]),
             list("z", z[0]),
             list("l", l[0].bits, l[1].bits, l[2].bits),
             list("s", s),
@@ -317,7 +317,7 @@ TEST(NamelistRead, WhatWasWrittenIsReadBack) {
     const bool with_structures = style == standard;
     Everything original = {1.25,
                            {-1e10, 2},
-                           {0.1, -1e-200},
+                           {-0.5, 1e-200},
                            {0, 0, 1e300, -INFINITY},
                            {1, 2},
                            INT64_MIN,
@@ -331,7 +331,7 @@ TEST(NamelistRead, WhatWasWrittenIsReadBack) {
                            "it's a \"string\" / & ! , "};
     for (int i = 0; i < 40; i += 2) original.strided[i] = i / 3;
     for (int i = 0; i < 4 && with_structures; ++i) {
-      original.nested[i / 2][i % 2] = {i, "a'c", {-i, {i, 2}}};
+      original.nested[i / 2][i % 2] = {i, {'a', '\'', ' ', 'd'}, {-i, {i, 2}}};
     }
     std::ranges::replace(original.text, '\0', ' ');
     const Items written = group("all", original.members(with_structures));

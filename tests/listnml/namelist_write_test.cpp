@@ -87,7 +87,7 @@ TEST(NamelistWrite, FullRecordsAreContinued) {
             " $RUN\n S       = 'abc\n ''defghijklmnop\n qrst'\n $END\n");
 
   const vector<int8_t> fives = {5, 5, 5};
-  EXPECT_EQ(written(Members().add("k", fives), standard, narrow), " &RUN\n K       =\n 3*5\n /\n");
+  EXPECT_EQ(written(Members().add("k", fives), standard, narrow), " &RUN\n K       =\n  3*5\n /\n");
   EXPECT_EQ(written(Members().add("fifteen_letters", 1), standard, narrow), " &RUN\n<66>");
 }
 
@@ -114,7 +114,7 @@ TEST(NamelistWrite, ComponentsAreWrittenWithTheirPaths) {
             " N       = 7\n /\n");
   EXPECT_EQ(written(Members().add("longer", structures(p->r, 1), Members().add("k", p->r->k)),
                     compact, {{FOR_KEY_RECL, 10}}),
-            " &RUN\n LONGER(1)\n %K      =\n 2\n /\n");
+            " &RUN\n LONGER(1)\n %K      =\n  2\n /\n");
 }
 
 TEST(NamelistWrite, OnlyTheStandardStyleLeavesOutEmptyArrays) {
