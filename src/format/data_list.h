@@ -11,7 +11,7 @@ inline constexpr Status list_ended = -2;
 
 class DataList {
  public:
-  explicit DataList(ItemList items) : items_(items) {}
+  explicit DataList(ItemList items) : items_{items.descs, items.slots} {}
 
   // `paused` or `list_ended` at a marker; ok before a value or an item, even one without values.
   Status outlook() const { return outlook_of(items_); }

@@ -10,11 +10,13 @@ using NextRecord = Status (*)(lub&);
 
 // What the statement keeps between its calls.
 struct InputState {
+  InputState() {}  // NOLINT(modernize-use-equals-default): keeps the block from being zeroed
+
   FormatWalk format;
-  NextRecord next_record;
-  int64_t size_count;   // the characters taken so far
-  void* size_variable;  // null unless they are to be told
-  uint8_t size_type;
+  NextRecord next_record = nullptr;
+  int64_t size_count = 0;         // the characters taken so far
+  void* size_variable = nullptr;  // null unless they are to be told
+  uint8_t size_type = 0;
 };
 
 // Sets up the state of the statement that holds the unit. `format` is the entry's argument.

@@ -9,13 +9,15 @@ enum class OutputFile : uint8_t { sequential, direct, internal };
 
 // What the statement keeps between its calls.
 struct OutputState {
+  OutputState() {}  // NOLINT(modernize-use-equals-default): keeps the block from being zeroed
+
   FormatWalk format;
-  OutputFile file;
-  bool keeps_record;  // the last record stays open for the next WRITE
-  bool overflowed;    // a field holds asterisks
-  bool reverted;
-  bool record_has_data;  // a value or a string, even of no characters
-  bool ends_in_empty_block;
+  OutputFile file = OutputFile::sequential;
+  bool keeps_record = false;  // the last record stays open for the next WRITE
+  bool overflowed = false;    // a field holds asterisks
+  bool reverted = false;
+  bool record_has_data = false;  // a value or a string, even of no characters
+  bool ends_in_empty_block = false;
 };
 
 // Sets up the state of the statement that holds the unit. `format` is the entry's argument.
