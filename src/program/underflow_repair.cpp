@@ -3,10 +3,14 @@
 // done neither.
 #include "program/underflow_repair.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <span>
 
 #include "core/fp_registers.h"
 #include "program/arithmetic_trap.h"
@@ -67,12 +71,35 @@ Instruction decode(const uint8_t* code) {
   return {code[0], code[1]};
 }
 
+bool is_mapped(uint64_t address) {
+  const uint64_t page_size = getpagesize();
+  unsigned char resident = 0;
+  return mincore(reinterpret_cast<void*>(address - address % page_size), 1, &resident) == 0;
+}
+
+// A hypervisor that saves the x87 state between the instruction and its trap may keep only the low
+// halves of the last instruction's and operand's addresses. The whole address then lies within
+// 2 GiB of a general register or the instruction pointer. 0 unless exactly one such is mapped.
+uint64_t whole_address(const mcontext_t& machine, uint64_t saved) {
+  const bool runs_at_low_addresses = uint64_t(machine.gregs[REG_RIP]) <= UINT32_MAX;
+  if (saved == 0 || saved > UINT32_MAX || (runs_at_low_addresses && is_mapped(saved))) return saved;
+  uint64_t found = 0;
+  for (const uint64_t base : std::span(machine.gregs, REG_RIP + 1)) {
+    const uint64_t candidate = base + int32_t(saved - base);
+    if (candidate <= UINT32_MAX || candidate == found || !is_mapped(candidate)) continue;
+    if (found != 0) return 0;
+    found = candidate;
+  }
+  return found;
+}
+
 void zero_register(_libc_fpstate& x87, int index) {
   std::memset(&x87._st[index], 0, extended_size);
 }
 
-void zero_memory(const _libc_fpstate& x87, size_t size) {
-  std::memset(reinterpret_cast<void*>(x87.rdp), 0, size);
+bool zero_memory(const _libc_fpstate& x87, size_t size) {
+  if (x87.rdp != 0) std::memset(reinterpret_cast<void*>(x87.rdp), 0, size);
+  return x87.rdp != 0;
 }
 
 // The saved registers are in stack order, but their tags are in physical order.
@@ -100,8 +127,8 @@ bool repair_store(_libc_fpstate& x87, Instruction instruction, size_t size) {
   if (!instruction.stores()) return false;
   if (instruction.on_registers()) {
     zero_register(x87, instruction.register_index());
-  } else {
-    zero_memory(x87, size);
+  } else if (!zero_memory(x87, size)) {
+    return false;
   }
   if (instruction.pops()) pop(x87);
   return true;
@@ -127,7 +154,7 @@ bool zero_result(_libc_fpstate& x87, Instruction instruction) {
                                         : repair_store(x87, instruction, sizeof(float));
     case move_double: return repair_store(x87, instruction, sizeof(double));
     case move_extended:
-      zero_memory(x87, extended_size);
+      if (!zero_memory(x87, extended_size)) return false;
       pop(x87);
       return true;
     default: return false;
@@ -139,7 +166,10 @@ bool zero_result(_libc_fpstate& x87, Instruction instruction) {
 bool repair_underflow(mcontext_t& machine) {
   _libc_fpstate* x87 = machine.fpregs;
   // After a trap of the SSE unit, the last x87 instruction is some earlier and innocent one.
-  if (machine.gregs[REG_TRAPNO] == trap::simd_error || !x87 || x87->rip == 0) return false;
+  if (machine.gregs[REG_TRAPNO] == trap::simd_error || !x87) return false;
+  x87->rip = whole_address(machine, x87->rip);
+  x87->rdp = whole_address(machine, x87->rdp);
+  if (x87->rip == 0) return false;
   if (!zero_result(*x87, decode(reinterpret_cast<const uint8_t*>(x87->rip)))) return false;
   x87->swd &= ~(fp_exception::underflow | fp_exception::inexact);
   return true;

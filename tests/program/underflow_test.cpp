@@ -82,6 +82,23 @@ TEST(Underflow, TheResultBecomesZeroAndNothingElseChanges) {
   }
 }
 
+TEST(Underflow, IsRepairedWhenTheSavedAddressesHaveLostTheirHighHalves) {
+  const auto child = run_in_mode(flushing, [] {
+    static struct sigaction librarys;
+    sigaction(SIGFPE, nullptr, &librarys);
+    struct sigaction cutting = librarys;
+    cutting.sa_sigaction = [](int signal, siginfo_t* info, void* context) {
+      _libc_fpstate& x87 = *static_cast<ucontext_t*>(context)->uc_mcontext.fpregs;
+      x87.rip &= UINT32_MAX;
+      x87.rdp &= UINT32_MAX;
+      librarys.sa_sigaction(signal, info, context);
+    };
+    sigaction(SIGFPE, &cutting, nullptr);
+    X87("fstpl (%%rax)", tiny, small, ~0UL)();
+  });
+  EXPECT_EQ(child.out, "small 7 [0]");
+}
+
 TEST(Underflow, TheFirstTwoAreReportedAndAllAreCounted) {
   const auto child = run_in_mode(flushing | FOR_FPE_COUNT_UNDERFLOW, [] {
     for (int i = 0; i < 5; ++i) multiply();
