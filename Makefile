@@ -3,7 +3,7 @@ PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev lib
 SOURCES = $(shell find include src cvtas catalog tests bench examples -name '*.[ch]' -o -name '*.cpp')
 JOBS ?= $(shell nproc)
 
-.PHONY: lib demo test bench format check-format lint check-install packages clean
+.PHONY: lib demo test bench docs format check-format lint check-install packages clean
 
 lib: configure-release
 	cmake --build --preset release --target tavrun catalog
@@ -17,6 +17,9 @@ test: check-format lint test-release test-asan test-tsan
 bench: configure-release
 	cmake --build --preset release --target tavrun_bench
 	build/release/bench/tavrun_bench $(ARGS)
+
+docs: lib
+	build/release/catalog/print_messages --markdown >docs/message-list.md
 
 format:
 	@scripts/install-packages clang-format

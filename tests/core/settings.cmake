@@ -14,3 +14,7 @@ if(NOT TAVRUN_SANITIZE)
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-headers ${PROJECT_SOURCE_DIR}/include
                    ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
 endif()
+
+add_test(NAME core.Docs.TheListOfMessagesIsCurrent
+         COMMAND sh -c "$<TARGET_FILE:print_messages> --markdown | diff - message-list.md"
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/docs)
