@@ -34,7 +34,8 @@ int32_t for__exit_handler() {
   for__aio_release(after_signal);  // first: of several threads that come here, one goes on
   for__fpe_exit_handler();
   for__l_exit_termination = 1;
-  if (for__l_exit_hand_decl.exchange(false)) close_all_units();
+  // A signal may have cut an earlier closing short, which leaves units that still hold records.
+  if (for__l_exit_hand_decl.exchange(false) || after_signal) close_all_units();
   if (for_rtl_ZOLM_FINALIZE) for_rtl_ZOLM_FINALIZE();
   return 0;
 }

@@ -1,5 +1,8 @@
 #include "program/signal_handler.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -21,8 +24,9 @@ constexpr uint8_t bound_opcode = 0x62;
 constexpr int32_t underflows_reported = 2;
 constexpr int unexpected_signal_line = 6334;
 
-// Stays set on every path that ends the process.
-volatile std::sig_atomic_t for__protect_handler_ops = false;
+// The thread that is handling a signal. It stays set on every path that ends the process.
+constexpr pid_t no_thread = 0;
+std::atomic<pid_t> for__protect_handler_ops = no_thread;
 
 struct Signal {
   int number;
@@ -107,21 +111,25 @@ void handle(const Signal& signal) {
   current_exception = nullptr;
 }
 
+// A signal that comes while another is being handled. An instruction that traps in another thread
+// is run again until its turn comes or the process ends; in this thread that would be for ever.
+void pass_over(const Signal& signal, bool in_handling_thread) {
+  if (signal.number == SIGSEGV) std::exit(msg::segmentation_fault);
+  if (in_handling_thread && comes_from_instruction(signal)) std::signal(signal.number, SIG_DFL);
+}
+
 void for__signal_handler(int number, siginfo_t* info, void* context) {
   const Signal signal = {number, info, static_cast<ucontext_t*>(context)};
-  if (for__protect_handler_ops) {
-    // The way out has itself failed. Ignoring a fault would repeat it for ever.
-    if (number == SIGSEGV) std::exit(msg::segmentation_fault);
-    if (comes_from_instruction(signal)) std::signal(number, SIG_DFL);
-    return;
-  }
   if (!comes_from_instruction(signal) && defer_if_allocating(number)) return;
+  const pid_t self = gettid();
+  pid_t handling = no_thread;
+  if (!for__protect_handler_ops.compare_exchange_strong(handling, self))
+    return pass_over(signal, handling == self);
 
   const int interrupted_errno = errno;
-  for__protect_handler_ops = true;
   handle(signal);
-  for__protect_handler_ops = false;
   errno = interrupted_errno;
+  for__protect_handler_ops = no_thread;
 }
 
 }  // namespace

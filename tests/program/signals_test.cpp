@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <ucontext.h>
 
 #include <csignal>
+#include <thread>
 
 #include "support/reports.h"
+#include "support/scratch_folder.h"
+#include "support/unit_io.h"
 #include "tavrun/program.h"
 
 namespace {
@@ -158,6 +162,33 @@ TEST(Signal, ASecondOneIsIgnoredUnlessItIsAFault) {
   EXPECT_EQ(interrupted.status, 1);
   EXPECT_EQ(on_the_way_out(stores_through_null).status, 174);
   EXPECT_EQ(on_the_way_out(divide_integer_by_zero).signal, SIGFPE);
+}
+
+TEST(Signal, ATrapInAnotherThreadDoesNotCutTheEndShort) {
+  const auto child = run_program([] {
+    std::atexit([] {
+      std::thread(divide_integer_by_zero).detach();
+      usleep(100'000);
+    });
+    std::raise(SIGTERM);
+  });
+  EXPECT_EQ(child.status, 1);
+}
+
+TEST(Signal, OneThatComesWhileAUnitIsClosedAtTheEndCostsTheOthersNothing) {
+  const auto child = run_program(
+      [] {
+        for (int32_t unit : {10, 11}) fortran::open_unit(unit, {{FOR_KEY_BUFFERED, "YES"}});
+        for (int i = 0; i < 200; ++i) fortran::write_line(10, "over the limit");
+        fortran::write_line(11, "saved");
+        const rlimit limit = {1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, [](int) { std::raise(SIGTERM); });
+        for_rtl_finish_();
+      },
+      without_tracebacks());
+  EXPECT_THAT(child.err, HasSubstr("process killed (SIGTERM)"));
+  EXPECT_EQ(file_bytes("fort.11"), "saved\n");
 }
 
 TEST(Signal, TheWholeContextIsDumpedOnRequestEvenBeforeAnAbort) {
