@@ -16,12 +16,6 @@ constexpr TextWord repeated(uint8_t byte) { return ~TextWord{0} / 0xff * byte; }
 
 namespace cvtas {
 
-inline TextWord load_text(const char* text) {
-  TextWord word;
-  std::memcpy(&word, text, sizeof word);
-  return word;
-}
-
 // A byte above '9' gains its top bit by the sum, and one below '0' by the difference.
 constexpr bool all_digits(TextWord text) {
   const TextWord outside = (text + repeated(0x7F - '9')) | (text - repeated('0'));

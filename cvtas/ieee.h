@@ -5,39 +5,42 @@
 #include <type_traits>
 
 #include "cvtas/rounding.h"
+#include "platform/real_bits.h"
 
 namespace tavrun::cvtas {
 
 // Exponents here are those of the forms 0.1xxx * 2^exponent and 0.DDD * 10^exponent.
-template <typename ValueType, typename BitsType, int significand_bits>
+template <typename ValueType>
 struct Layout {
   using Value = ValueType;
-  using Bits = BitsType;
-  using Word = std::conditional_t<(significand_bits < word_bits), uint64_t, uint128>;
+  using Fields = RealBits<Value>;
+  using Bits = typename Fields::Word;
 
-  static constexpr int precision = significand_bits;
-  static constexpr int fraction_bits = precision - 1;
-  static constexpr int max_exponent = 1 << (bits_in<Bits> - precision - 1);
-  static constexpr int min_exponent = 3 - max_exponent;  // of normal values
+  static constexpr int fraction_bits = Fields::fraction_width;
+  static constexpr int precision = fraction_bits + 1;
+  static constexpr int max_exponent = Fields::bias + 1;
+  static constexpr int min_exponent = 2 - Fields::bias;  // of normal values
 
-  static constexpr Bits sign_bit = Bits(1) << (bits_in<Bits> - 1);
-  static constexpr Bits smallest_normal = Bits(1) << fraction_bits;
+  using Word = std::conditional_t<(precision < word_bits), uint64_t, uint128>;
+
+  static constexpr Bits sign_bit = Fields::sign_bit;
+  static constexpr Bits smallest_normal = Fields::hidden_bit;
   static constexpr Bits infinity = sign_bit - smallest_normal;
-  static constexpr Bits quiet_nan = infinity | smallest_normal >> 1;
+  static constexpr Bits quiet_nan = infinity | Fields::quiet_bit;
   static constexpr Bits default_nan = sign_bit | quiet_nan;
 };
 
-struct Single : Layout<float, uint32_t, 24> {
+struct Single : Layout<float> {
   static constexpr int min_decimal_exponent = -45;
   static constexpr int max_decimal_exponent = 39;
 };
 
-struct Double : Layout<double, uint64_t, 53> {
+struct Double : Layout<double> {
   static constexpr int min_decimal_exponent = -323;
   static constexpr int max_decimal_exponent = 309;
 };
 
-struct Quad : Layout<__float128, uint128, 113> {
+struct Quad : Layout<for_real16> {
   static constexpr int min_decimal_exponent = -4965;
   static constexpr int max_decimal_exponent = 4933;
 };

@@ -5,6 +5,8 @@
 
 #include "cvtas/digit_text.h"
 #include "cvtas/scanner.h"
+#include "platform/ascii.h"
+#include "platform/unaligned.h"
 
 namespace tavrun::cvtas {
 
@@ -16,7 +18,7 @@ struct PlainNumber {
 
 inline const char* skip_blanks(const char* next, const char* end) {
   for (; end - next >= text_word_size; next += text_word_size) {
-    const TextWord differences = load_text(next) ^ repeated(' ');
+    const TextWord differences = load<TextWord>(next) ^ repeated(' ');
     if (differences) return next + std::countr_zero(differences) / 8;
   }
   while (next < end && *next == ' ') ++next;
@@ -40,8 +42,8 @@ inline int64_t take_digits(const char*& next, const char* end, uint64_t& value) 
 // The same for a run that is likely to be long.
 inline int64_t take_many_digits(const char*& next, const char* end, uint64_t& value) {
   const char* const first = next;
-  for (; end - next >= text_word_size && all_digits(load_text(next)); next += text_word_size) {
-    value = value * word_base + value_of_digits(load_text(next));
+  for (; end - next >= text_word_size && all_digits(load<TextWord>(next)); next += text_word_size) {
+    value = value * word_base + value_of_digits(load<TextWord>(next));
   }
   take_digits(next, end, value);
   return next - first;

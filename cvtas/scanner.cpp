@@ -5,16 +5,14 @@
 #include <string_view>
 
 #include "cvtas/digit_text.h"
+#include "platform/ascii.h"
+#include "platform/unaligned.h"
 
 namespace tavrun::cvtas {
 namespace {
 
 constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr bool is_sign(char c) { return c == '+' || c == '-'; }
-constexpr char lower_case(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-constexpr bool is_letter(char c) { return lower_case(c) >= 'a' && lower_case(c) <= 'z'; }
-
-constexpr int not_a_digit = -1;
 
 // An exponent that reaches seven digits is out of range, whatever digits, d and k come with it.
 constexpr int64_t exponent_limit = 1'000'000;
@@ -31,7 +29,7 @@ class Scanner {
     number_.negative = sign == '-';
     scan_significand();
     if (has(CVT_OPT_SPECIAL_WORDS) && !digit_seen_ && !point_seen_ && !hexadecimal()) {
-      if (take_word("nan")) return finish_nan(sign);
+      if (take_word("NAN")) return finish_nan(sign);
       if (take_infinity()) return finish_infinity();
     }
     const char* const significand_end = next_;
@@ -66,8 +64,7 @@ class Scanner {
   }
 
   int significand_digit(char c) const {
-    const char letter = lower_case(c);
-    return hexadecimal() && letter >= 'a' && letter <= 'f' ? letter - 'a' + 10 : decimal_digit(c);
+    return hexadecimal() && is_letter(c) ? hex_digit_value(c) : decimal_digit(c);
   }
 
   void scan_significand() {
@@ -80,7 +77,7 @@ class Scanner {
         continue;
       } else if (c == text_.point && !point_seen_) {
         point_seen_ = true;
-      } else if (lower_case(c) == 'x' && may_turn_hexadecimal()) {
+      } else if (to_upper(c) == 'X' && may_turn_hexadecimal()) {
         number_.form = NumberForm::hexadecimal;
         digit_seen_ = false;
       } else {
@@ -112,8 +109,9 @@ class Scanner {
   void take_digits_by_eight() {
     if (hexadecimal() || significant_digits_ == 0) return;
     while (significant_digits_ + text_word_size <= digits_held() &&
-           text_.end - next_ > text_word_size && all_digits(load_text(next_))) {
-      number_.significand = number_.significand * word_base + value_of_digits(load_text(next_));
+           text_.end - next_ > text_word_size && all_digits(load<TextWord>(next_))) {
+      number_.significand =
+          number_.significand * word_base + value_of_digits(load<TextWord>(next_));
       significant_digits_ += text_word_size;
       fraction_digits_ += point_seen_ ? text_word_size : 0;
       next_ += text_word_size;
@@ -121,9 +119,9 @@ class Scanner {
   }
 
   bool is_exponent_letter(char c) const {
-    const char letter = lower_case(c);
-    if (hexadecimal()) return letter == 'p';
-    return letter == 'e' || (!has(CVT_OPT_E_ONLY) && (letter == 'd' || letter == 'q'));
+    const char letter = to_upper(c);
+    if (hexadecimal()) return letter == 'P';
+    return letter == 'E' || (!has(CVT_OPT_E_ONLY) && (letter == 'D' || letter == 'Q'));
   }
 
   void scan_exponent() {
@@ -177,11 +175,11 @@ class Scanner {
     return number_;
   }
 
-  // How many letters of `word`, which is in lower case, come next.
+  // How many letters of `word`, which is in upper case, come next.
   size_t matching_letters(std::string_view word) const {
     const size_t limit = std::min<size_t>(word.size(), text_.end - next_);
     size_t count = 0;
-    while (count < limit && lower_case(next_[count]) == word[count]) ++count;
+    while (count < limit && to_upper(next_[count]) == word[count]) ++count;
     return count;
   }
 
@@ -192,7 +190,7 @@ class Scanner {
   }
 
   bool take_infinity() {
-    constexpr std::string_view word = "infinity", short_word = "inf";
+    constexpr std::string_view word = "INFINITY", short_word = "INF";
     return take_word(word) ||
            (matching_letters(word) == short_word.size() && take_word(short_word));
   }

@@ -15,8 +15,6 @@ struct NumberText {
   int scale_factor;    // k
 };
 
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 constexpr char decimal_point(cvt_options flags) {
   return flags & CVT_OPT_DECIMAL_COMMA ? ',' : '.';
 }

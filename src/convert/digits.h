@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "cvtas/digit_text.h"
 #include "cvtas/words.h"
+#include "platform/unaligned.h"
 
 namespace tavrun {
 
@@ -43,9 +43,8 @@ inline __m128i split_sixteen_digits(uint64_t value) {
 inline void store_last_characters(char* text, int count, TextWord word) {
   const TextWord first = word >> (text_word_size - count) * 8;
   if (count >= 4) {
-    const uint32_t last_four = word >> 32;
-    std::memcpy(text, &first, 4);
-    std::memcpy(text + count - 4, &last_four, 4);
+    store(text, uint32_t(first));
+    store(text + count - 4, uint32_t(word >> 32));
   } else {
     text[0] = char(first);
     text[count / 2] = char(first >> count / 2 * 8);
@@ -63,8 +62,8 @@ inline void write_short_decimal(char* field, int width, uint64_t value, int coun
   if (width < text_word_size) return store_last_characters(field, width, tail);
   // The tail goes over whatever the first word holds beyond the head's share of the field.
   const TextWord first = head >> ((short_field_limit - width) * 8 & 63);
-  std::memcpy(field, &first, sizeof first);
-  std::memcpy(field + width - text_word_size, &tail, sizeof tail);
+  store(field, first);
+  store(field + width - text_word_size, tail);
 }
 
 [[gnu::noinline]] inline void write_long_decimal(char* field, int width, uint64_t value,
@@ -91,10 +90,7 @@ inline void write_decimal(char* field, int width, uint64_t value, int count) {
 inline TextWord load_last_characters(const char* text, int count) {
   TextWord word;
   if (count >= 4) {
-    uint32_t first_four, last_four;
-    std::memcpy(&first_four, text, 4);
-    std::memcpy(&last_four, text + count - 4, 4);
-    word = first_four | TextWord{last_four} << (count - 4) * 8;
+    word = load<uint32_t>(text) | TextWord{load<uint32_t>(text + count - 4)} << (count - 4) * 8;
   } else {
     const auto in_place = [text](int i) { return TextWord{uint8_t(text[i])} << i * 8; };
     word = in_place(0) | in_place(count / 2) | in_place(count - 1);
@@ -119,7 +115,7 @@ inline bool read_plain_decimal(const char* text, int length, int64_t& value) {
   TextWord head = repeated(' '), tail;
   if (length > text_word_size) {
     head = load_last_characters(text, length - text_word_size);
-    std::memcpy(&tail, text + length - text_word_size, sizeof tail);
+    tail = load<TextWord>(text + length - text_word_size);
   } else {
     tail = load_last_characters(text, length);
   }

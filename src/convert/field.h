@@ -1,4 +1,4 @@
-// What the editing of integers and logicals does with a whole field or variable.
+// What all editing does with an output field that overflows.
 #pragma once
 
 #include <cstring>
@@ -11,12 +11,6 @@ namespace tavrun {
 [[gnu::cold]] inline int overflow_field(char* field, int width) {
   std::memset(field, '*', width);
   return CVT_TEXT_FIELD_OVERFLOW;
-}
-
-// A program's variable may be misaligned, in a COMMON block or a packed type.
-template <typename T>
-void set_variable(void* variable, T value) {
-  std::memcpy(variable, &value, sizeof value);
 }
 
 }  // namespace tavrun

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "convert/field.h"
+#include "platform/unaligned.h"
 #include "tavrun/convert_integer.h"
 
 namespace tavrun {
@@ -38,7 +39,7 @@ int logical_to_text(uint64_t value, bool nonzero_is_true, int w, cvt_options opt
 // *out starts as false, and only a true value changes it.
 template <typename Logical>
 int text_to_logical(const char* text, int len, cvt_options opts, Logical* out) {
-  set_variable(out, Logical{0});
+  store(out, Logical{0});
   if (len == 0) return CVT_TEXT_OK;
   if (len < 0) return CVT_TEXT_BAD_LENGTH;
   if (!are_logical_options(opts)) return CVT_TEXT_BAD_OPTIONS;
@@ -47,14 +48,14 @@ int text_to_logical(const char* text, int len, cvt_options opts, Logical* out) {
   field.remove_prefix(std::min(field.find_first_not_of(' '), field.size()));
   if (opts == digit_form) {
     if (!field.starts_with('0')) return field.starts_with('1') ? CVT_TEXT_OK : CVT_TEXT_INVALID;
-    set_variable(out, Logical{1});
+    store(out, Logical{1});
     return CVT_TEXT_OK;
   }
   if (!(opts & letter_forms) || field.empty()) return CVT_TEXT_OK;
   if (field.starts_with('.')) field.remove_prefix(1);
   if (field.starts_with('F') || field.starts_with('f')) return CVT_TEXT_OK;
   if (!field.starts_with('T') && !field.starts_with('t')) return CVT_TEXT_INVALID;
-  set_variable(out, ~Logical{0});
+  store(out, ~Logical{0});
   return CVT_TEXT_OK;
 }
 

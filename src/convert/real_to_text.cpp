@@ -1,5 +1,6 @@
 // F, E, D, EN, ES and G editing of an IEEE value: which form it takes and where it is rounded.
 #include "convert/real_field.h"
+#include "platform/unaligned.h"
 
 namespace tavrun {
 namespace {
@@ -138,9 +139,7 @@ template <typename Format>
   if (d < 0) return field.overflow();
   const Descriptor edit = {k, d, std::max(e, 0)};
 
-  typename Format::Bits bits;
-  std::memcpy(&bits, address, sizeof bits);
-  auto value = unpack<Format>(bits);
+  auto value = unpack<Format>(load<typename Format::Bits>(address));
 
   FixedShape shape = {w, d, w2};
   bool fixed = false;

@@ -6,29 +6,29 @@
 #include <string_view>
 
 #include "convert/digits.h"
-#include "convert/field.h"
 #include "convert/radix.h"
+#include "platform/ascii.h"
+#include "platform/unaligned.h"
 #include "tavrun/convert_integer.h"
+#include "tavrun/cvtas.h"
 
 namespace tavrun {
 namespace {
 
 constexpr cvt_options character_options = CVT_OPT_TABS_IGNORED | CVT_OPT_BLANKS_IGNORED |
                                           CVT_OPT_UNDERSCORE_IGNORED | CVT_OPT_BLANKS_ZERO;
-constexpr cvt_options report_overflow = 0x2000;  // accepted; an overflow is reported regardless
 
+// An overflow is reported whether or not the option asks for it.
 constexpr bool are_integer_options(cvt_options opts) {
-  return (opts & ~(character_options | report_overflow)) == 0;
+  return (opts & ~(character_options | CVT_OPT_REPORT_OVERFLOW)) == 0;
 }
 
 constexpr int skipped = -1;
-constexpr int not_a_digit = max_radix;
+static_assert(not_a_digit >= max_radix);
 
 // What a character stands for among digits: its value, `skipped` or `not_a_digit`.
 int digit_value(char c, cvt_options opts) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (const int digit = hex_digit_value(c); digit != not_a_digit) return digit;
   if (c == ' ' && (opts & CVT_OPT_BLANKS_ZERO)) return 0;
   if (c == ' ' && (opts & CVT_OPT_BLANKS_IGNORED)) return skipped;
   if (c == '\t' && (opts & CVT_OPT_TABS_IGNORED)) return skipped;
@@ -63,20 +63,20 @@ int read_magnitude(std::string_view text, int radix, cvt_options opts, uint64_t 
 
 template <typename Unsigned>
 int text_to_unsigned(const char* text, int len, int radix, cvt_options opts, Unsigned* out) {
-  set_variable(out, Unsigned{0});
+  store(out, Unsigned{0});
   if (len < 0) return CVT_TEXT_BAD_LENGTH;
   if (!are_integer_options(opts)) return CVT_TEXT_BAD_OPTIONS;
   if (!is_radix(radix)) return CVT_TEXT_BAD_RADIX;
   uint64_t value = 0;
   const int status =
       read_magnitude({text, size_t(len)}, radix, opts, std::numeric_limits<Unsigned>::max(), value);
-  set_variable(out, Unsigned(value));
+  store(out, Unsigned(value));
   return status;
 }
 
 template <typename Signed>
 [[gnu::noinline]] int any_text_to_signed(const char* text, int len, cvt_options opts, Signed* out) {
-  set_variable(out, Signed{0});
+  store(out, Signed{0});
   if (len < 0) return CVT_TEXT_BAD_LENGTH;
   if (!are_integer_options(opts)) return CVT_TEXT_BAD_OPTIONS;
   std::string_view field = after_leading_space({text, size_t(len)}, opts);
@@ -85,7 +85,7 @@ template <typename Signed>
   const uint64_t limit = uint64_t{std::numeric_limits<Signed>::max()} + negative;
   uint64_t magnitude = 0;
   const int status = read_magnitude(field, decimal_radix, opts, limit, magnitude);
-  set_variable(out, Signed(negative ? -magnitude : magnitude));
+  store(out, Signed(negative ? -magnitude : magnitude));
   return status;
 }
 
@@ -94,7 +94,7 @@ template <typename Signed>
   for (; len > short_field_limit && *text == ' '; --len) ++text;
   int64_t value;
   if (are_integer_options(opts) && read_plain_decimal(text, len, value) && value == Signed(value)) {
-    set_variable(out, Signed(value));
+    store(out, Signed(value));
     return CVT_TEXT_OK;
   }
   return any_text_to_signed(text, len, opts, out);

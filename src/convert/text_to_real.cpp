@@ -1,6 +1,6 @@
 // Reads the field of a real edit descriptor, or a list-directed value, into an IEEE variable.
-#include "convert/field.h"
 #include "cvtas/reader.h"
+#include "platform/unaligned.h"
 #include "tavrun/convert_real.h"
 
 namespace tavrun {
@@ -18,7 +18,7 @@ template <typename Format>
   flags |= field_options | (ext.val & CVT_EXT_DECIMAL_COMMA ? CVT_OPT_DECIMAL_COMMA : 0);
   Reading<Format> reading = {0, len == 0 ? CVT_TEXT_OK : CVT_TEXT_BAD_LENGTH, text};
   if (len > 0) reading = read_number<Format>({text, text + len, flags, decimal_point(flags), d, k});
-  set_variable(out, reading.bits);
+  store(out, reading.bits);
   return reading.status == CVT_TEXT_OK ? CVT_TEXT_OK : CVT_TEXT_INVALID;
 }
 

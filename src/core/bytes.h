@@ -1,23 +1,12 @@
-// Values at addresses that need not be aligned: a program's variables and the bytes of records.
+// A program's variables at any alignment, where their size is known only at run time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+
+#include "platform/unaligned.h"
 
 namespace tavrun {
-
-template <typename T>
-T load(const void* address) {
-  T value;
-  std::memcpy(&value, address, sizeof value);
-  return value;
-}
-
-template <typename T>
-void store(void* address, T value) {
-  std::memcpy(address, &value, sizeof value);
-}
 
 // The INTEGER or LOGICAL variable of 1, 2, 4 or 8 bytes at `address`.
 inline int64_t load_integer(const void* address, size_t size) {

@@ -11,14 +11,11 @@
 namespace tavrun {
 
 // The IOMSG variable that receives the text of this thread's next diagnostic; length 0 means none.
-[[gnu::tls_model("initial-exec")]] inline constinit thread_local char* for__user_iomsg_buf =
-    nullptr;
-[[gnu::tls_model("initial-exec")]] inline constinit thread_local size_t for__user_iomsg_len = 0;
+inline constinit thread_local char* for__user_iomsg_buf = nullptr;
+inline constinit thread_local size_t for__user_iomsg_len = 0;
 
 // The signal that this thread is reporting, where its tracebacks start; null outside the handler.
-[[gnu::tls_model(
-    "initial-exec")]] inline constinit thread_local const for_excpt_record* current_exception =
-    nullptr;
+inline constinit thread_local const for_excpt_record* current_exception = nullptr;
 
 // Writes the message, with a traceback where one is due, to the log file and to standard error.
 // A severe message then shuts down and ends the process.

@@ -15,6 +15,8 @@ namespace {
 constexpr size_t chain_count = 128;
 constexpr uint64_t size_granule = 8;
 constexpr size_t name_copy_size = 512;
+constexpr size_t reported_prefix_size = 32;
+constexpr size_t reported_title_size = 128;
 constexpr size_t reported_name_size = 256;
 constexpr size_t report_line_size = 1024;
 
@@ -50,7 +52,7 @@ void report_line(Status number, std::initializer_list<MessageArgument> arguments
 }
 
 void begin_report(Status title_message) {
-  char prefix[32], title[128];
+  char prefix[reported_prefix_size], title[reported_title_size];
   format_message(prefix, msg::plain_prefix);
   format_message(title, title_message);
   std::fputc('\n', stderr);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
-#include "core/text.h"
+#include "platform/ascii.h"
+#include "tavrun/convert_integer.h"
 
 namespace tavrun {
 namespace {
@@ -18,16 +20,10 @@ constexpr int32_t largest_buffer_count = 127;
 int32_t read_size(const char* name, int32_t largest) {
   const char* text = std::getenv(name);
   if (!text) return env_unset;
-  std::string_view digits = without_leading_blanks(text);
-  const bool negative = digits.starts_with('-');
-  if (negative || digits.starts_with('+')) digits.remove_prefix(1);
-  int64_t value = 0;
-  for (char c : digits) {
-    if (c == ' ') continue;
-    value = value * 10 + (c - '0');
-    if (!is_digit(c) || value > largest) return env_unusable;
-  }
-  return negative && value != 0 ? env_unusable : int32_t(value);
+  int32_t value = 0;
+  const int status =
+      cvt_text_to_integer(text, int(std::strlen(text)), CVT_OPT_BLANKS_IGNORED, &value);
+  return status == CVT_TEXT_OK && value >= 0 && value <= largest ? value : env_unusable;
 }
 
 }  // namespace

@@ -16,10 +16,11 @@ namespace {
 
 constexpr int catalog_set = 1;
 constexpr size_t language_size = 128;
+constexpr size_t facility_name_size = 16;
 
 std::atomic<bool> first_msg = true;
 std::atomic<nl_catd> message_catalog = nullptr;
-char vostra_header[16] = "vostra";
+char vostra_header[facility_name_size] = "vostra";
 
 nl_catd try_catalog() {
   const nl_catd catalog = catopen("tavrun_msg.cat", 0);

@@ -9,11 +9,8 @@
 namespace tavrun {
 
 // Each thread has its own, shared only with the handlers that interrupt it.
-[[gnu::tls_model(
-    "initial-exec")]] inline constinit thread_local volatile std::sig_atomic_t for__protect_vm_ops =
-    false;
-[[gnu::tls_model(
-    "initial-exec")]] inline constinit thread_local volatile std::sig_atomic_t for__signal_num = 0;
+inline constinit thread_local volatile std::sig_atomic_t for__protect_vm_ops = false;
+inline constinit thread_local volatile std::sig_atomic_t for__signal_num = 0;
 
 // While one of these lives, the handler only notes a signal; it is sent again at the end.
 class DeferSignals {

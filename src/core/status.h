@@ -11,14 +11,9 @@ inline constexpr Status ok = 0;
 // The messages that the library itself uses, in the order of their numbers.
 namespace msg {
 enum : Status {
-  not_implemented = 2,
-  disposition_ignored = 3,
-  disposition_ignored_not_deleted = 4,
-  disposition_modified = 5,
   internal_error = 8,
   permission_denied = 9,
   file_exists = 10,
-  unit_not_connected = 11,
   namelist_syntax = 17,
   namelist_too_many_values = 18,
   namelist_bad_reference = 19,
@@ -53,9 +48,7 @@ enum : Status {
   invalid_argument = 48,
   inconsistent_organization = 51,
   no_current_record = 53,
-  rewrite_error = 54,
   delete_error = 55,
-  unlock_error = 56,
   find_error = 57,
   format_syntax_near = 58,
   list_syntax = 59,
@@ -105,7 +98,6 @@ enum : Status {
   subscript_trap = 138,
   floating_inexact = 140,
   already_allocated = 151,
-  resource_contention = 152,
   not_allocated = 153,
   index_out_of_bounds = 154,
   illegal_instruction = 168,
@@ -142,7 +134,6 @@ enum : Status {
   plain_prefix = 450,  // followed by the prefixes of the other severities
   facility = 455,
   not_found = 500,
-  no_memory_for_message = 501,
   no_memory_for_line = 503,
   common_not_allocated = 506,
   common_current_size = 508,
@@ -170,7 +161,6 @@ enum : Status {
   illegal_access = 572,
   illegal_blank = 573,
   illegal_form = 574,
-  illegal_share = 575,
   illegal_recl = 581,
   array_not_allocated = 585,
   eof_on_terminal = 587,

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace tavrun {
 
 // Assigns as Fortran does: `text` is cut to the variable's length or followed by blanks up to it.
@@ -24,11 +26,6 @@ constexpr std::string_view without_leading_blanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   return text;
 }
-
-// Fortran's letters and digits are those of ASCII, whatever the locale.
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-constexpr char to_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-constexpr bool is_letter(char c) { return to_upper(c) >= 'A' && to_upper(c) <= 'Z'; }
 
 constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),

@@ -13,9 +13,11 @@
 namespace tavrun {
 namespace {
 
+constexpr size_t most_frames = 256;
+
 // A frame's PC lies within its instruction: the interrupted one, or the call that has not returned.
 struct Frames {
-  uintptr_t pcs[256];
+  uintptr_t pcs[most_frames];
   size_t count = 0;
 };
 
@@ -42,7 +44,7 @@ void step_out_of_wild_call(greg_t* registers) {
   registers[REG_RSP] += sizeof return_address;
 }
 
-[[gnu::tls_model("initial-exec")]] thread_local sigjmp_buf* walk_escape = nullptr;
+thread_local sigjmp_buf* walk_escape = nullptr;
 
 // A fault in another thread comes again when this returns, until its usual handler is back.
 void escape_from_walk(int) {

@@ -17,7 +17,7 @@ namespace tavrun {
 namespace {
 
 // A worker that stops while the program is stopping must still close the units.
-[[gnu::tls_model("initial-exec")]] constinit thread_local bool stop_under_way = false;
+constinit thread_local bool stop_under_way = false;
 
 void report_signaling_exceptions() {
   constexpr std::pair<int, Status> warnings[] = {{FE_DIVBYZERO, msg::divide_by_zero_signaling},

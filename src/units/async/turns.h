@@ -64,7 +64,7 @@ struct Thread {
   bool parked;                     // asleep for good: another thread is ending the program
 };
 
-[[gnu::tls_model("initial-exec")]] inline constinit thread_local Thread this_thread = {};
+inline constinit thread_local Thread this_thread = {};
 
 // Notified when a transfer begins or ends, a turn ends, or a thread parks.
 inline constinit Event aio_progress = {};

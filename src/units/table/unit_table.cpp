@@ -22,7 +22,7 @@ constinit lub preconnected_blocks[std::size(preconnected_numbers)] = {};
 constinit bool preconnected_units_created = false;
 
 // The blocks that this thread's internal-file statements have given back.
-[[gnu::tls_model("initial-exec")]] constinit thread_local lub* idle_internal_units = nullptr;
+constinit thread_local lub* idle_internal_units = nullptr;
 
 uint32_t slot_of(int32_t number) {
   const uint32_t key = uint32_t(number) - (number >= FOR_UNIT_INTERNAL ? FOR_UNIT_INTERNAL : 0);
