@@ -27,6 +27,8 @@ constexpr std::string_view without_leading_blanks(std::string_view text) {
   return text;
 }
 
+constexpr bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
+
 constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](char x, char y) { return to_upper(x) == to_upper(y); });

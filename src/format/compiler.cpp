@@ -46,8 +46,6 @@ constexpr bool allows_minimal_width(const Forms& forms) {
   return has_minimum_digits(forms) || forms == f_forms || forms == g_forms;
 }
 
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 class Compiler {
  public:
   Compiler(std::string_view text, WorkArea& area, size_t offset)
@@ -67,7 +65,7 @@ class Compiler {
   // ---- The text. Outside strings, blanks mean nothing and its end reads as a NUL.
 
   char next_character() {
-    while (!rest_.empty() && is_blank(rest_.front())) rest_.remove_prefix(1);
+    while (!rest_.empty() && is_blank_or_tab(rest_.front())) rest_.remove_prefix(1);
     return rest_.empty() ? '\0' : to_upper(rest_.front());
   }
 
@@ -186,9 +184,8 @@ class Compiler {
   // ---- Numbers, parentheses and separators
 
   Status digit(char c) {
-    constexpr int32_t radix = 10;
     has_digits_ = true;
-    return syntax_error_if(__builtin_mul_overflow(number_, radix, &number_) ||
+    return syntax_error_if(__builtin_mul_overflow(number_, decimal_radix, &number_) ||
                            __builtin_add_overflow(number_, c - '0', &number_));
   }
 

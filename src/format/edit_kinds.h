@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "convert/radix.h"
 #include "format/value_editing.h"
 #include "tavrun/convert_real.h"
 
@@ -79,8 +80,6 @@ constexpr bool has_bits_edited_as_word(int type) {
   return type == FOR_TYPE_LOGICAL ||
          (is_real_or_complex_type(type) && precision_of(type) == Precision::not_ieee);
 }
-
-inline constexpr int decimal_radix = 10;
 
 constexpr cvt_options rounding_options(RoundMode mode) {
   switch (mode) {

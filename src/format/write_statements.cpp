@@ -4,7 +4,6 @@
 #include "units/records/output.h"
 #include "units/statement/checks.h"
 #include "units/statement/internal_file.h"
-#include "units/table/file_table.h"
 
 namespace tavrun {
 namespace {
@@ -42,18 +41,11 @@ Status check_sequential(const lub& unit) {
   return require_sequential(unit);
 }
 
-Status start_or_continue_record(lub& unit) {
-  if (!owns_partial_record(unit)) return start_record(unit);
-  mark_partial_record(unit, false);
-  unit.tab_origin = unit.buf_cursor;
-  return ok;
-}
-
 Status write_sequential(lub& unit, ItemList items, const void* format) {
   if (Status s = check_sequential(unit)) return s;
   if (Status s = begin_output(unit, OutputFile::sequential, format)) return s;
   if (Status s = seek_to_requested_position(unit, msg::write_error)) return s;
-  if (Status s = start_or_continue_record(unit)) return s;
+  if (Status s = start_or_continue_output(unit)) return s;
   if (unit.has_flag(FOR_IO_ADVANCE)) {
     bool advance = true;
     if (Status s = take_advance(items, advance)) return s;

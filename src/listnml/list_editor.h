@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "core/text.h"
@@ -78,7 +79,7 @@ class ComplexText {
   // Appends the value to lines of `width` columns. `room()` tells what is left of the current one,
   // and `next_line()` moves on from it. A value is broken only if no line can hold it whole.
   [[nodiscard]] Status put(lub& unit, size_t width, auto room, auto next_line) const {
-    const size_t second = imaginary_.size() + sizeof ')';
+    const size_t second = imaginary_.size() + strlen(")");
     const size_t first = length() - second;
     const bool too_long = width < length() - pad_ + 1;
     if (too_long && width < std::max(first, second)) {
@@ -95,7 +96,7 @@ class ComplexText {
   }
 
  private:
-  size_t length() const { return pad_ + real_.size() + imaginary_.size() + sizeof "(,)" - 1; }
+  size_t length() const { return pad_ + real_.size() + imaginary_.size() + strlen("(,)"); }
 
   static Status put_blanks(lub& unit, size_t count) {
     if (Status s = make_room(unit, count)) return s;

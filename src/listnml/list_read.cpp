@@ -1,13 +1,12 @@
 // List-directed READ, from an external unit or an internal file.
 #include <cstring>
-#include <utility>
 
 #include "core/text.h"
 #include "listnml/list_conversion.h"
 #include "listnml/list_items.h"
 #include "listnml/list_scanner.h"
+#include "listnml/scanning.h"
 #include "tavrun/list_io.h"
-#include "units/records/input.h"
 #include "units/records/output.h"
 #include "units/statement/checks.h"
 #include "units/statement/internal_file.h"
@@ -49,8 +48,9 @@ Status read_imaginary_part(lub& unit, lis_field_state& state, const Value& part)
   if (state.complex == ComplexScan::after_real_part) {
     if (Status s = find_imaginary_part(unit, state)) return s;
   }
-  if (!state.imaginary.empty())
+  if (!state.imaginary.empty()) {
     return assign_token(unit, {TokenKind::number, state.imaginary}, part);
+  }
   std::memset(part.address, 0, part.size);
   return ok;
 }
@@ -65,8 +65,9 @@ Status read_element(lub& unit, lis_field_state& state, const Value& variable) {
   }
 
   if (Status s = assign_token(unit, state.value, variable)) return s;
-  if (is_complex_type(variable.type))
+  if (is_complex_type(variable.type)) {
     return read_imaginary_part(unit, state, imaginary_part(variable));
+  }
   if (state.complex == ComplexScan::after_real_part && is_real_or_complex_type(variable.type)) {
     return for__swallow_imaginary_part(unit, state);
   }
@@ -80,7 +81,6 @@ Status read_items(lub& unit, ItemList items) {
   return status == ok ? state.pending_error : status;
 }
 
-// A record that a non-advancing READ has begun is continued.
 Status begin_external_read(lub& unit) {
   if (unit.acc_keyed) return msg::direct_on_keyed;
   if (Status s = require_formatted(unit)) return s;
@@ -88,9 +88,8 @@ Status begin_external_read(lub& unit) {
   auto& state = new_statement_state<lis_field_state>(unit);
   unit.strip_crs = true;
   if (Status s = seek_to_requested_position(unit, msg::read_error)) return s;
-  if (!std::exchange(unit.read_partial, false)) return read_next_record(unit);
-  resume_scan(unit, state);
-  return ok;
+  if (unit.read_partial) resume_scan(unit, state);
+  return start_or_continue_values(unit);
 }
 
 int32_t continue_read(for_io_stmt_block* block, ItemList items) {

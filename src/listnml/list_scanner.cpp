@@ -6,11 +6,10 @@
 #include <utility>
 
 #include "core/text.h"
-#include "format/value_editing.h"
+#include "listnml/list_conversion.h"
 #include "listnml/list_items.h"
 #include "listnml/scanning.h"
 #include "tavrun/list_io.h"
-#include "units/records/input.h"
 #include "units/statement/internal_file.h"
 
 namespace tavrun {
@@ -33,7 +32,7 @@ bool pass_digits(lub& unit) {
 // ---- Records
 
 Status next_record(lub& unit) {
-  if (!unit.is_internal()) return read_next_record(unit);
+  if (!unit.is_internal()) return read_record_of_values(unit);
   return next_internal_record(unit) ? ok : internal_file_exhausted;
 }
 
@@ -180,8 +179,9 @@ Status scan_constant(lub& unit, int type, Token& token) {
 
   // In an internal file it is a matter of syntax that logicals and numbers do not mix.
   const bool strict = unit.has_flag(FOR_IO_STRICT_LOGICALS) && unit.is_internal();
-  if (is_truth_letter(first) && (!strict || is_logical_type(type)))
+  if (is_truth_letter(first) && (!strict || is_logical_type(type))) {
     return scan_logical(unit, token);
+  }
   if (strict && is_logical_type(type) && first != '.' && !starts_repeat_count(unit)) {
     return msg::list_syntax;
   }
@@ -231,11 +231,8 @@ bool is_repeat_count(const lub& unit, const Token& token) {
 // The token is r of r* or r*c, and the cursor is at the asterisk.
 Status scan_repeated_value(lub& unit, lis_field_state& state, int type) {
   int32_t count = 0;
-  for_fmt_state fs = {};
-  fs.code = FOR_FMT_I_W;
-  fs.w = int64_t(state.value.text.size());
   const Value variable = {reinterpret_cast<char*>(&count), sizeof count, FOR_TYPE_INTEGER4};
-  if (Status s = for__cvt_value(fs, state.value.text.data(), variable)) return s;
+  if (Status s = assign_token(unit, {TokenKind::whole, state.value.text}, variable)) return s;
   state.repeat_count = int64_t{count} - 1;
 
   ++unit.buf_cursor;

@@ -1,13 +1,14 @@
 // List-directed WRITE to an external unit: which value goes on which line.
 #include <algorithm>
+#include <cstring>
 
 #include "listnml/list_editor.h"
 #include "listnml/list_items.h"
 #include "tavrun/list_io.h"
+#include "units/records/carriage_control.h"
 #include "units/records/layouts.h"
 #include "units/records/output.h"
 #include "units/statement/checks.h"
-#include "units/table/file_table.h"
 
 namespace tavrun {
 namespace {
@@ -40,8 +41,8 @@ struct Writer {
 
 // ---- Lines
 
-bool has_control_column(const lub& unit) {
-  return unit.carriage_control == CarriageControl::fortran;
+bool line_is_empty(const lub& unit) {
+  return unit.buf_cursor == unit.rec_start + (has_control_column(unit) ? carriage_control_room : 0);
 }
 
 // Counted from rec_start. A line is as long as RECL= makes a record with its framing.
@@ -90,8 +91,7 @@ Status put_shortest(Writer& writer, const Value& value) {
   FieldBuffer buffer;
   std::string_view text;
   if (Status s = writer.editor.shortest(value, buffer, text)) return s;
-  if (Status s = put_text(writer.unit, " ")) return s;
-  return put_text(writer.unit, text);
+  return put_texts(writer.unit, {" ", text});
 }
 
 // Complex values may have taken more columns than were counted, so the record has a say too. A
@@ -100,7 +100,7 @@ Status write_field(Writer& writer, const Value& value) {
   lub& unit = writer.unit;
   const size_t width = writer.editor.width(value);
   const bool fits = width <= std::min<size_t>(writer.room, unit.rec_limit - unit.buf_cursor);
-  if (!fits && unit.buf_cursor != unit.tab_origin) {
+  if (!fits && !line_is_empty(unit)) {
     if (Status s = next_line(writer)) return s;
   }
   writer.room = less_or_zero(writer.room, width);
@@ -113,7 +113,7 @@ Status write_complex(Writer& writer, const Value& value) {
   const size_t both_fields = 2 * writer.editor.width(value);
   ComplexText text;
   if (Status s = text.edit(writer.editor, value)) return s;
-  if (unit.options.alt_list_widths) text.pad_to(both_fields + 2);
+  if (unit.options.alt_list_widths) text.pad_to(both_fields + strlen("()"));
   auto room = [&] { return unit.acc_stream ? SIZE_MAX : room_at(unit, unit.buf_cursor); };
   const Status status = text.put(unit, line_width(unit), room, [&] { return next_line(writer); });
   writer.room = less_or_zero(writer.room, both_fields);
@@ -148,7 +148,8 @@ Status delimit(Writer& writer, std::string_view& text) {
   lub& unit = writer.unit;
   const char delimiter = unit.modes.delim;
   const bool separated = writer.state.last != LastValue::none;
-  const size_t length = separated + text.size() + std::ranges::count(text, delimiter) + 2;
+  const size_t length =
+      separated + text.size() + std::ranges::count(text, delimiter) + strlen("''");
   if (length >= unit.recl) return msg::write_exceeds_record;
   if (Status s = unit.text_area.reserve(length)) return s;
 
@@ -256,12 +257,8 @@ Status begin_write(lub& unit) {
   if (Status s = require_sequential(unit)) return s;
   new_statement_state<WriteState>(unit).leading_blank = true;
   if (Status s = seek_to_requested_position(unit, msg::write_error)) return s;
-  if (owns_partial_record(unit)) {
-    mark_partial_record(unit, false);
-    take_columns(unit, 0);
-  } else if (Status s = start_record(unit)) {
-    return s;
-  }
+  if (Status s = start_or_continue_output(unit)) return s;
+  take_columns(unit, 0);
   open_whole_line(unit);
   return ok;
 }

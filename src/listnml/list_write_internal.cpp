@@ -27,8 +27,7 @@ Status next_record(lub& unit) {
 Status write_string(lub& unit, std::string_view text) {
   const bool leading_blank = (unit.options.compat_defaults || unit.options.std_style) &&
                              unit.buf_cursor == unit.tab_origin;
-  if (Status s = put_text(unit, leading_blank ? " " : "")) return s;
-  return put_text(unit, text);
+  return put_texts(unit, {leading_blank ? " " : "", text});
 }
 
 Status write_complex(lub& unit, ListEditor& editor, const Value& value) {

@@ -1,6 +1,7 @@
 // The variables of a namelist group and their components, as compiled code lists them.
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
 #include "units/lub.h"
@@ -16,6 +17,13 @@ struct Member {
   bool is_structure() const { return components.descs != nullptr; }
   bool is_array() const { return storage.rank != 0; }
   bool has_no_bytes() const { return storage.length == 0 || storage.element_size == 0; }
+
+  // A string of no length is an element, though it has no bytes.
+  bool has_no_elements() const {
+    if (storage.type != FOR_TYPE_CHARACTER || storage.element_size != 0) return storage.count == 0;
+    return std::any_of(storage.dims, storage.dims + storage.rank,
+                       [](const Dimension& dimension) { return dimension.extent() == 0; });
+  }
 
   // The two parts of a complex element count as one here.
   size_t element_size() const { return storage.element_size << is_complex_type(storage.type); }

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "convert/radix.h"
 #include "core/text.h"
 #include "listnml/scanning.h"
-#include "units/records/input.h"
 #include "units/statement/internal_file.h"
 
 namespace tavrun {
@@ -16,7 +16,6 @@ using Class = nml_token_class;
 
 // ---- Characters
 
-constexpr bool is_blank(char c) { return is_one_of(c, ' ', '\t'); }
 constexpr bool is_group_marker(char c) { return is_one_of(c, '&', '$'); }
 constexpr bool is_word_character(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 constexpr bool is_numeral(char c) { return (int{is_digit(c)} | int{is_sign(c)}) != 0; }
@@ -50,10 +49,9 @@ Status refuse_next_character(lub& unit) {
 
 // The value of the digits at the cursor, or the largest there is.
 int64_t take_digits(lub& unit) {
-  constexpr int64_t radix = 10;
   int64_t value = 0;
   for (; is_digit(peek(unit)); ++unit.buf_cursor) {
-    if (__builtin_mul_overflow(value, radix, &value) ||
+    if (__builtin_mul_overflow(value, decimal_radix, &value) ||
         __builtin_add_overflow(value, *unit.buf_cursor - '0', &value)) {
       value = INT64_MAX;
     }
@@ -76,8 +74,9 @@ Status next_record(lub& unit) {
     enter_internal_record(unit);
     return ok;
   }
-  if (Status s = read_next_record(unit)) return s;
-  if (!unit.options.std_style && !at_record_end(unit)) ++unit.buf_cursor;
+  if (Status s = read_record_of_values(unit)) return s;
+  const bool has_columns = unit.record_type != RecordType::stream;
+  if (has_columns && !unit.options.std_style && !at_record_end(unit)) ++unit.buf_cursor;
   return ok;
 }
 
@@ -372,13 +371,12 @@ Status scan_triplet(lub& unit, Range& range) {
 
 }  // namespace
 
-// A record that a non-advancing READ has begun is continued.
 Status begin_namelist_input(lub& unit) {
   if (unit.is_internal()) {
     unit.rec_number = 1;
     enter_internal_record(unit);
-  } else if (!std::exchange(unit.read_partial, false)) {
-    if (Status s = read_next_record(unit)) return s;
+  } else if (Status s = start_or_continue_values(unit)) {
+    return s;
   }
   unit.tab_origin = unit.buf_cursor;
   unit.nml_read = true;
@@ -425,7 +423,7 @@ Status for__nml_lex(lub& unit, int type, nml_token& token) {
     token.repeat = take_digits(unit);
     ++unit.buf_cursor;
     if (token.repeat == 0) return msg::namelist_syntax;
-    if (at_line_end(unit) || is_blank(peek(unit)) || peek(unit) == ',') {
+    if (at_line_end(unit) || is_blank_or_tab(peek(unit)) || peek(unit) == ',') {
       token.kind = Class::nulls;
       return ok;
     }

@@ -43,13 +43,21 @@ Status NamelistLines::require_room(size_t columns) {
   return columns <= room() ? ok : msg::record_overflow;
 }
 
+// A string fills the last column of a FIXED record too, whose pad would else become a part of it.
+size_t NamelistLines::room_for_string() {
+  if (unit_.record_type == RecordType::fixed && unit_.carriage_control == CarriageControl::list) {
+    unit_.rec_limit = unit_.rec_start + unit_.recl;
+  }
+  return room();
+}
+
 // Input of the standard style would take a margin for a part of the string.
 Status NamelistLines::put_in_string(std::string_view text, bool together) {
-  const size_t blanks = unit_.options.std_style ? has_control_column() : margin();
+  const size_t blanks = unit_.options.std_style ? has_control_column(unit_) : margin();
   const size_t least = together ? text.size() : 1;
   while (!text.empty()) {
-    if (Status s = room() < least ? next_line(blanks) : ok) return s;
-    const size_t length = std::min(text.size(), std::max(room(), least));
+    if (Status s = room_for_string() < least ? next_line(blanks) : ok) return s;
+    const size_t length = std::min(text.size(), std::max(room_for_string(), least));
     if (Status s = put_text(unit_, {text.data(), length})) return s;
     text.remove_prefix(length);
   }

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "units/records/carriage_control.h"
 #include "units/records/output.h"
 
 namespace tavrun {
@@ -40,9 +41,11 @@ class NamelistLines {
   [[nodiscard]] Status end_entry();
 
  private:
-  bool has_control_column() const { return unit_.carriage_control == CarriageControl::fortran; }
-  size_t margin() const { return has_control_column() && !unit_.options.compat_defaults ? 2 : 1; }
+  size_t margin() const {
+    return has_control_column(unit_) && !unit_.options.compat_defaults ? 2 : 1;
+  }
 
+  size_t room_for_string();
   Status start_line(size_t blanks);
   Status next_line(size_t blanks);
   Status move_on(size_t columns);

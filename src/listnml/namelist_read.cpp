@@ -83,7 +83,7 @@ Status read_reference(Reader& reader) {
 
 // ---- Values
 
-Status assign_token(Reader& reader) {
+Status assign_value(Reader& reader) {
   const nml_token& token = reader.token;
   for (uint64_t left = std::max<uint64_t>(token.repeat, 1); left != 0; --left) {
     Value element;
@@ -118,7 +118,7 @@ Status read_values(Reader& reader) {
     }
     if (token.kind != Class::comma) {
       if (token.repeat != 0 && !takes_repeat) return msg::namelist_too_many_values;
-      if (Status s = assign_token(reader)) return s;
+      if (Status s = assign_value(reader)) return s;
       comma_due = true;
     } else if (!std::exchange(comma_due, false)) {
       if (scalar && !first) return msg::namelist_too_many_values;

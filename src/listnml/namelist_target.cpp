@@ -114,11 +114,10 @@ Status nml_target::start() {
 
 // Goes from a structure to its first component that is none.
 Status nml_target::descend() {
-  while (member().storage.count != 0 && member().is_structure() &&
-         has_members(member().components)) {
+  while (member().is_structure() && !member().has_no_bytes() && has_members(member().components)) {
     if (Status s = push(member().components)) return s;
   }
-  if (member().is_structure() || member().storage.count == 0) {
+  if (member().is_structure() || member().has_no_elements()) {
     end_ = depth_ == 1 ? msg::namelist_too_many_values : msg::namelist_bad_reference;
   }
   return ok;

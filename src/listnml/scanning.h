@@ -13,6 +13,13 @@
 
 namespace tavrun {
 
+// Makes the next record of an external unit current. A STREAM has none but what the buffer holds of
+// it, and that is made to end between two values.
+[[nodiscard]] Status read_record_of_values(lub& unit);
+
+// The same for a statement's first record, unless a non-advancing READ has begun one.
+[[nodiscard]] Status start_or_continue_values(lub& unit);
+
 // Without branches: whether a number has a sign cannot be foreseen.
 constexpr bool is_one_of(char c, auto... set) { return (int{c == set} | ...) != 0; }
 constexpr bool is_sign(char c) { return is_one_of(c, '+', '-'); }

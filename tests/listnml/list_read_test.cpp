@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "listnml/failed.h"
 #include "support/fortran.h"
 #include "support/scratch_folder.h"
 #include "tavrun/list_io.h"
@@ -77,7 +78,7 @@ struct Reader {
     (call(Items(variables).more()), ...);
     call(Items());
     EXPECT_EQ(read.block.unit, nullptr);
-    if (status != 0) return "<" + std::to_string(status) + ">";
+    if (status != 0) return failed(status);
 
     std::ostringstream out;
     ((out << ' ', show(out, variables)), ...);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "listnml/failed.h"
 #include "support/child.h"
 #include "support/fortran.h"
 #include "support/scratch_folder.h"
@@ -22,7 +23,6 @@ constexpr for_io_stmt_flags compact = FOR_IO_HIGH_BITS | FOR_IO_COMPACT_G;
 
 string right(size_t width, const string& text) { return string(width - text.size(), ' ') + text; }
 string i12(int value) { return right(12, std::to_string(value)); }
-string failed(int32_t status) { return status == 0 ? "" : "<" + std::to_string(status) + ">"; }
 
 void open_new(Keys keys, for_io_stmt_flags flags) {
   std::remove("out");

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "listnml/failed.h"
 #include "support/child.h"
 #include "support/namelist.h"
 #include "support/scratch_folder.h"
@@ -85,7 +86,7 @@ struct Variables {
     const vector<string> before = Variables().texts(), after = texts();
     string text;
     for (size_t i = 0; i < after.size(); ++i) text += after[i] == before[i] ? "" : after[i] + ";";
-    return text + (status == 0 ? "" : "<" + std::to_string(status) + ">");
+    return text + failed(status);
   }
 };
 
@@ -206,7 +207,7 @@ TEST(NamelistRead, MistakesHaveTheirMessagesAndStoreNothing) {
   };
   for (const auto& [status, texts] : cases) {
     for (const string& text : texts) {
-      EXPECT_EQ(read("&run " + text + " /\n"), "<" + std::to_string(status) + ">") << text;
+      EXPECT_EQ(read("&run " + text + " /\n"), failed(status)) << text;
     }
   }
   const for_io_stmt_flags strict = standard | FOR_IO_HIGH_BITS | FOR_IO_STRICT_LOGICALS;
@@ -253,6 +254,16 @@ TEST(NamelistRead, AStringOfAnyLengthIsReadWhole) {
   open_input("&run s='" + expected.substr(0, 5000) + "\n" + expected.substr(5000) + "'/", standard);
   EXPECT_EQ(Statement{unit}.run(for_read_seq_nml, group("run", Members().add("s", text))), 0);
   EXPECT_EQ(text, expected);
+}
+
+TEST(NamelistRead, StringsOfNoLengthTakeTheirValues) {
+  const char place = 0;
+  const Item scalar(FOR_TYPE_CHARACTER, FOR_PASS_SIZED_BLOCK, {0, slot(&place), 0});
+  const Item array(FOR_TYPE_CHARACTER, FOR_PASS_SIZED_ARRAY, {1, slot(&place), 0, 1, 2, 0});
+  const Items run = group("run", Members().add("s", scalar).add("c", array));
+  open_input("&run s='a' c='b','c' /\n&run c=3*'d' /\n", standard);
+  EXPECT_EQ(Statement{unit}.run(for_read_seq_nml, run), 0);
+  EXPECT_EQ(Statement{unit}.run(for_read_seq_nml, run), 18);
 }
 
 TEST(NamelistRead, QuestionMarksListTheGroup) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "listnml/failed.h"
 #include "support/namelist.h"
 #include "support/scratch_folder.h"
 
@@ -16,8 +17,6 @@ using std::vector;
 constexpr int32_t unit = 10;
 constexpr for_io_stmt_flags dollar = 0, standard = FOR_IO_STD_STYLE;
 constexpr for_io_stmt_flags compact = standard | FOR_IO_HIGH_BITS | FOR_IO_COMPACT_G;
-
-string failed(int32_t status) { return status == 0 ? "" : "<" + std::to_string(status) + ">"; }
 
 // The file after one WRITE, and the IOSTAT value if there is one.
 string written(const Members& variables, for_io_stmt_flags flags, Keys open = {}) {
@@ -85,6 +84,12 @@ TEST(NamelistWrite, FullRecordsAreContinued) {
             " &RUN\n S       = 'abc\n''defghijklmnopq\nrst'\n /\n");
   EXPECT_EQ(written(text, dollar, narrow),
             " $RUN\n S       = 'abc\n ''defghijklmnop\n qrst'\n $END\n");
+
+  const Keys fixed =
+      Keys(narrow).add({FOR_KEY_RECORDTYPE, "FIXED"}).add({FOR_KEY_CARRIAGECONTROL, "LIST"});
+  EXPECT_EQ(written(Members().add("s", "abcdefghijklmnopqrstu"), standard, fixed),
+            " &RUN           \n S       = 'abcd\nefghijklmnopqrst\nu'              \n"
+            " /              \n");
 
   const vector<int8_t> fives = {5, 5, 5};
   EXPECT_EQ(written(Members().add("k", fives), standard, narrow), " &RUN\n K       =\n  3*5\n /\n");

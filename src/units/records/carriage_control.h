@@ -5,6 +5,10 @@
 
 namespace tavrun {
 
+inline bool has_control_column(const lub& unit) {
+  return unit.carriage_control == CarriageControl::fortran;
+}
+
 // Rewrites the record from rec_start to `end` as the bytes for the file, and answers their end.
 // A line is ended only by the record that follows it, which may choose to print over it instead.
 char* translate_carriage_control(lub& unit, char* end);

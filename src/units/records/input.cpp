@@ -105,12 +105,15 @@ Status get_line(lub& unit) {
 
 // ---- Bytes without records
 
+// Text is cut into fields within the buffer, so a READ of it starts with plenty in there.
+size_t least_stream_record(const lub& unit) {
+  return unit.formatted && unit.seekable ? unit.buf_size / 2 : 1;
+}
+
 Status get_stream(lub& unit) {
   unit.ra_left += unit.ra_next - unit.buf_cursor;
   unit.ra_next = unit.buf_cursor;
-  // Text is cut into fields within the buffer, so a READ of it starts with plenty in there.
-  const size_t wanted = unit.formatted && unit.seekable ? unit.buf_size / 2 : 1;
-  const Status status = fill_buffer(unit, wanted);
+  const Status status = fill_buffer(unit, least_stream_record(unit));
   take_record(unit, unit.ra_left, 0);
   if (status != ok) return status;
   return unit.buf_cursor == unit.rec_limit ? Status{msg::end_of_file} : ok;
@@ -318,6 +321,11 @@ Status for__get_s(lub& unit) {
   if (Status s = get_record(unit)) return s;
   unit.pending_x = 0;
   return is_end_file_record(unit) ? pass_end_file_record(unit) : ok;
+}
+
+bool stream_record_may_go_on(const lub& unit) {
+  return unit.record_type == RecordType::stream &&
+         size_t(unit.rec_limit - unit.buf_cursor) >= least_stream_record(unit);
 }
 
 Status extend_stream_record(lub& unit, size_t length) {

@@ -20,6 +20,9 @@ namespace tavrun {
   return ok;
 }
 
+// Whether the record just read is a STREAM that may end with the buffer rather than with its file.
+bool stream_record_may_go_on(const lub& unit);
+
 // Reads on until a STREAM record has `length` bytes from tab_origin on, or the file ends. The
 // cursor is at tab_origin afterwards.
 [[nodiscard]] Status extend_stream_record(lub& unit, size_t length);

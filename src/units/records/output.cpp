@@ -105,6 +105,13 @@ Status start_record(lub& unit) {
   return ok;
 }
 
+Status start_or_continue_output(lub& unit) {
+  if (!owns_partial_record(unit)) return start_record(unit);
+  mark_partial_record(unit, false);
+  unit.tab_origin = unit.buf_cursor;
+  return ok;
+}
+
 Status grow_record(lub& unit, size_t count) {
   // Growing by a share of the length keeps the time for a long record linear.
   constexpr size_t least_growth = 512, share = 8;

@@ -12,6 +12,9 @@ namespace tavrun {
 // not filled with anything. A SEGMENTED record starts as a first segment.
 [[nodiscard]] Status start_record(lub& unit);
 
+// The same, unless non-advancing output has left the unit a record: then T counts from the cursor.
+[[nodiscard]] Status start_or_continue_output(lub& unit);
+
 // Makes sure that `count` bytes from buf_cursor on lie in the record, which grows if it may.
 // Fails with msg::record_overflow.
 [[nodiscard]] Status grow_record(lub& unit, size_t count);
