@@ -21,12 +21,12 @@ struct Layout {
   const char* c_format;
 
   // Integers are of every length and both signs.
-  static std::vector<T> values(size_t count = value_count) {
+  static std::vector<T> values() {
     if constexpr (std::is_floating_point_v<T>) {
-      return bench::sample_reals(count);
+      return bench::sample_reals(value_count);
     } else {
       std::mt19937 random(1);
-      std::vector<T> all(count);
+      std::vector<T> all(value_count);
       for (T& value : all) value = T(random()), value >>= random() % 31;
       return all;
     }
@@ -54,21 +54,24 @@ void on_open_file(const char* status, Transfer transfer) {
   bench::check(close_unit(unit) == 0, "CLOSE");
 }
 
-template <auto& layout, size_t count = value_count>
+template <auto& layout>
 void write_records(benchmark::State& state) {
-  const auto all = layout.values(count);
+  const auto all = layout.values();
   std::vector x(all.begin(), all.begin() + per_record);
   const Items items(x[0], x[1], x[2], x[3]);
   const Format format = layout.format;
   FormattedStatement statement = Statement{unit, 0};
   for (auto _ : state) {
     on_open_file("REPLACE", [&] {
-      for (size_t first = 0; first < count; first += per_record) {
+      for (size_t first = 0; first < all.size(); first += per_record) {
         std::copy_n(&all[first], per_record, x.data());
         statement.run(for_write_seq_fmt, items, &format.desc);
       }
     });
   }
+  const std::string written = support::file_bytes(file_name);
+  layout.write_in_c(all);
+  bench::check(written == support::file_bytes(file_name), layout.format);
 }
 
 template <auto& layout>
@@ -81,6 +84,7 @@ template <auto& layout>
 void read_records(benchmark::State& state) {
   const auto all = layout.values();
   layout.write_in_c(all);
+  std::remove_const_t<decltype(all)> got(all.size());
   std::vector x(all.begin(), all.begin() + per_record);
   const Items items(x[0], x[1], x[2], x[3]);
   const Format format = layout.format;
@@ -89,27 +93,31 @@ void read_records(benchmark::State& state) {
     on_open_file("OLD", [&] {
       for (size_t first = 0; first < all.size(); first += per_record) {
         statement.run(for_read_seq_fmt, items, &format.desc);
+        std::copy_n(x.data(), per_record, &got[first]);
       }
     });
-    bench::check(x.back() == all.back(), layout.format);
   }
+  bench::check(got == all, layout.format);
 }
 
-void scan(char*& next, double) { benchmark::DoNotOptimize(std::strtod(next, &next)); }
-void scan(char*& next, int32_t) { benchmark::DoNotOptimize(std::strtol(next, &next, 10)); }
+void scan(char*& next, double& value) { value = std::strtod(next, &next); }
+void scan(char*& next, int32_t& value) { value = int32_t(std::strtol(next, &next, 10)); }
 
 template <auto& layout>
 void read_in_c(benchmark::State& state) {
   const auto all = layout.values();
   layout.write_in_c(all);
+  std::remove_const_t<decltype(all)> got(all.size());
   for (auto _ : state) {
     FILE* file = std::fopen(file_name, "r");
+    auto value = got.begin();
     for (char line[256]; std::fgets(line, sizeof line, file);) {
       char* next = line;
-      for (size_t n = 0; n < per_record; ++n) scan(next, all[0]);
+      for (size_t n = 0; n < per_record; ++n) scan(next, *value++);
     }
     std::fclose(file);
   }
+  bench::check(got == all, layout.c_format);
 }
 
 void internal_write(benchmark::State& state) {
@@ -137,17 +145,6 @@ void internal_write_in_c(benchmark::State& state) {
   }
 }
 
-constexpr size_t million = 1'000'000;
-
-void write_one_record(benchmark::State& state) {
-  const std::vector<double> all = es.values(million);
-  for (auto _ : state) {
-    on_open_file("REPLACE", [&] {
-      bench::check(write_formatted(unit, "(*(ES24.16))", all) == 0, "one record");
-    });
-  }
-}
-
 const bench::Workload workloads[] = {
     {"es_write", 0.35, write_records<es>, write_in_c<es>},
     {"f_write", 0.55, write_records<f>, write_in_c<f>},
@@ -155,8 +152,6 @@ const bench::Workload workloads[] = {
     {"es_read", 0.60, read_records<es>, read_in_c<es>},
     {"i_read", 0.75, read_records<i>, read_in_c<i>},
     {"internal_write", 2.0, internal_write, internal_write_in_c},
-    // The baseline of this one is our own: the same values in short records.
-    {"million_in_a_record", 1.5, write_one_record, write_records<es, million>},
 };
 
 }  // namespace

@@ -66,24 +66,31 @@ void list_read(benchmark::State& state) {
   double x[read_per_record];
   const Items items(x[0], x[1], x[2], x[3]);
   Statement read = {unit, 0};
+  std::vector<double> got(reals().size());
   for (auto _ : state) {
     bench::open_buffered(unit, "list.txt");
-    for (size_t record = 0; record < records; ++record) read.run(for_read_seq_lis, items);
-    bench::check(close_unit(unit) == 0 && x[3] == reals().back(), "list_read");
+    for (size_t record = 0; record < records; ++record) {
+      read.run(for_read_seq_lis, items);
+      std::copy_n(x, read_per_record, &got[record * read_per_record]);
+    }
+    bench::check(close_unit(unit) == 0, "CLOSE");
   }
+  bench::check(got == reals(), "list_read");
 }
 
 void list_read_in_c(benchmark::State& state) {
   make_input_file();
+  std::vector<double> got(reals().size());
   for (auto _ : state) {
     FILE* file = std::fopen("list.txt", "r");
+    auto value = got.begin();
     for (char line[256]; std::fgets(line, sizeof line, file);) {
       char* next = line;
-      for (size_t i = 0; i < read_per_record; ++i)
-        benchmark::DoNotOptimize(std::strtod(next, &next));
+      for (size_t i = 0; i < read_per_record; ++i) *value++ = std::strtod(next, &next);
     }
     std::fclose(file);
   }
+  bench::check(got == reals(), "strtod");
 }
 
 std::vector<std::string> numbers_as_text() {
@@ -98,13 +105,15 @@ void internal_read(benchmark::State& state) {
   Items items(texts[0], x);
   uint64_t& file_address = items.slots[1];
   Statement read = {FOR_UNIT_INTERNAL, 0};
+  std::vector<double> got(records);
   for (auto _ : state) {
-    for (const std::string& text : texts) {
-      file_address = slot(text.data());
+    for (size_t i = 0; i < records; ++i) {
+      file_address = slot(texts[i].data());
       read.run_internal(for_read_int_lis, items);
+      got[i] = x;
     }
-    bench::check(x == reals()[records - 1], "internal_read");
   }
+  bench::check(std::equal(got.begin(), got.end(), reals().begin()), "internal_read");
 }
 
 void internal_read_in_c(benchmark::State& state) {

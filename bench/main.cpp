@@ -23,7 +23,7 @@ std::vector<Row>& rows() {
   return all;
 }
 
-// Keeps the best repetition of each benchmark: other work on the machine only ever adds time.
+// Keeps the best turn of each benchmark: other work on the machine only ever adds time.
 class RatioReporter : public benchmark::BenchmarkReporter {
  public:
   bool ReportContext(const Context&) override { return true; }
@@ -56,15 +56,17 @@ class RatioReporter : public benchmark::BenchmarkReporter {
 
 }  // namespace
 
+// The two sides take turns, so that a slow spell of the machine meets both.
 Workload::Workload(const char* name, double target, Routine ours, Routine baseline) {
-  constexpr int repetitions = 7;
-  constexpr double seconds_each = 0.05;
+  constexpr int turns = 15;
+  constexpr double seconds_each = 0.02;
   rows().push_back({name, target});
-  for (auto [suffix, routine] : {std::pair{"/ours", ours}, std::pair{"/c", baseline}}) {
-    benchmark::RegisterBenchmark((name + std::string(suffix)).c_str(), routine)
-        ->Repetitions(repetitions)
-        ->MinTime(seconds_each)
-        ->UseRealTime();
+  for (int turn = 0; turn < turns; ++turn) {
+    for (auto [suffix, routine] : {std::pair{"/ours", ours}, std::pair{"/c", baseline}}) {
+      benchmark::RegisterBenchmark((name + std::string(suffix)).c_str(), routine)
+          ->MinTime(seconds_each)
+          ->UseRealTime();
+    }
   }
 }
 

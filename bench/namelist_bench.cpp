@@ -1,5 +1,5 @@
 // Namelist READ and WRITE of a group with 1,000 reals, beside the C library's streams.
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -49,7 +49,7 @@ void measure_reading(benchmark::State& state, Read read) {
   transfer_groups(for_write_seq_nml, written);
   std::vector<double> x(values_per_group);
   for (auto _ : state) read(x);
-  bench::check(std::abs(x.back() / written.back() - 1) < 1e-14, "namelist_read");
+  bench::check(std::ranges::equal(x, written, bench::same_15_digits), "namelist_read");
 }
 
 void read_groups_in_c(std::vector<double>& x) {

@@ -19,6 +19,9 @@ inline std::vector<double> sample_reals(size_t count) {
   return all;
 }
 
+// Whether a value is another that has been through list-directed or namelist output.
+inline bool same_15_digits(double a, double b) { return std::abs(a / b - 1) < 1e-14; }
+
 inline void open_buffered(int32_t unit, const char* file) {
   const fortran::Keys keys = {
       {FOR_KEY_FILE, file}, {FOR_KEY_STATUS, "UNKNOWN"}, {FOR_KEY_BUFFERED, "YES"}};

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <random>
 
+#include "samples.h"
 #include "support/fortran.h"
 #include "tavrun/unformatted.h"
 #include "workload.h"
@@ -65,7 +66,10 @@ void record_write_c(benchmark::State& state) {
 
 void record_read_ours(benchmark::State& state) {
   write_records();
-  for (auto _ : state) transfer(for_read_seq, four_values(), record_count, "OLD");
+  double got[4] = {};
+  const Items items(got[0], got[1], got[2], got[3]);
+  for (auto _ : state) transfer(for_read_seq, items, record_count, "OLD");
+  bench::check(std::ranges::equal(got, values), "record_read");
 }
 
 void record_read_c(benchmark::State& state) {
@@ -87,30 +91,40 @@ void record_read_c(benchmark::State& state) {
 
 constexpr ssize_t big_size = 32 << 20;
 
-std::vector<double>& big_array() {
-  static std::vector<double> array(big_size / sizeof(double), 1.25);
+const std::vector<double>& big_values() {
+  static const std::vector<double> all = bench::sample_reals(big_size / sizeof(double));
+  return all;
+}
+
+// Both sides read into the same memory. It is cleared first, so that what it holds was read.
+std::vector<double>& cleared_big_array() {
+  static std::vector<double> array;
+  array.assign(big_values().size(), 0);
   return array;
 }
 
 template <bool swapped, typename Entry>
-void transfer_big(Entry entry, const char* status) {
-  transfer(entry, Items(big_array()), 1, status, swapped ? "BIG_ENDIAN" : "NATIVE");
+void transfer_big(Entry entry, const std::vector<double>& array, const char* status) {
+  transfer(entry, Items(array), 1, status, swapped ? "BIG_ENDIAN" : "NATIVE");
 }
 
 template <bool swapped>
 void big_write_ours(benchmark::State& state) {
-  for (auto _ : state) transfer_big<swapped>(for_write_seq, "REPLACE");
+  const std::vector<double>& array = big_values();
+  for (auto _ : state) transfer_big<swapped>(for_write_seq, array, "REPLACE");
 }
 
 template <bool swapped>
 void big_read_ours(benchmark::State& state) {
-  transfer_big<swapped>(for_write_seq, "REPLACE");
-  for (auto _ : state) transfer_big<swapped>(for_read_seq, "OLD");
+  transfer_big<swapped>(for_write_seq, big_values(), "REPLACE");
+  const std::vector<double>& array = cleared_big_array();
+  for (auto _ : state) transfer_big<swapped>(for_read_seq, array, "OLD");
+  bench::check(array == big_values(), "a big record");
 }
 
 void write_big_file() {
   const int fd = open(file, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  bench::check(write(fd, big_array().data(), big_size) == big_size && close(fd) == 0, "write");
+  bench::check(write(fd, big_values().data(), big_size) == big_size && close(fd) == 0, "write");
 }
 
 void big_write_c(benchmark::State& state) {
@@ -119,10 +133,12 @@ void big_write_c(benchmark::State& state) {
 
 void big_read_c(benchmark::State& state) {
   write_big_file();
+  std::vector<double>& array = cleared_big_array();
   for (auto _ : state) {
     const int fd = open(file, O_RDONLY);
-    bench::check(read(fd, big_array().data(), big_size) == big_size && close(fd) == 0, "read");
+    bench::check(read(fd, array.data(), big_size) == big_size && close(fd) == 0, "read");
   }
+  bench::check(array == big_values(), "read");
 }
 
 // ---- Direct-access records in scattered order; one iteration is a record
@@ -150,6 +166,8 @@ void direct_read_ours(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) failed |= statement.run(for_read_dir, items, numbers[i++ % direct_count]);
   bench::check((failed | close_unit(unit)) == 0, "a direct-access READ");
+  const double* last = &big_values()[(numbers[--i % direct_count] - 1) * record.size()];
+  bench::check(std::equal(record.begin(), record.end(), last), "direct_read");
 }
 
 void direct_read_c(benchmark::State& state) {
