@@ -1,13 +1,15 @@
 // Byte order and foreign floating-point formats of the items of unformatted statements.
 #include "unformatted/conversion.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "core/bytes.h"
 #include "core/diagnostics.h"
+#include "platform/processor.h"
 
 namespace tavrun {
 namespace {
@@ -75,15 +77,51 @@ __m128i reverse_groups(__m128i bytes) {
   return _mm_or_si128(_mm_slli_epi16(bytes, byte_bits), _mm_srli_epi16(bytes, byte_bits));
 }
 
-// Answers how many bytes it has done: all but the last, incomplete vector.
+// For each byte of a 16-byte lane, the place that it comes from.
 template <size_t size>
-size_t reverse_vectors(std::span<const char> values, char* out) {
+constexpr auto reversed_order = [] {
+  std::array<char, sizeof(__m256i)> places = {};
+  for (size_t i = 0; i < places.size(); ++i) places[i] = char(i % sizeof(__m128i) ^ (size - 1));
+  return places;
+}();
+
+// These three answer how many bytes they have done: all but the last, incomplete vector.
+template <size_t size>
+size_t reverse_narrow_vectors(std::span<const char> values, char* out) {
   const size_t length = values.size() - values.size() % sizeof(__m128i);
 #pragma GCC unroll 4
   for (size_t at = 0; at < length; at += sizeof(__m128i)) {
     store(out + at, reverse_groups<size>(load<__m128i>(values.data() + at)));
   }
   return length;
+}
+
+template <size_t size>
+[[gnu::target("avx2")]] size_t reverse_wide_vectors(std::span<const char> values, char* out) {
+  const __m256i order =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i_u*>(reversed_order<size>.data()));
+  const auto* from = reinterpret_cast<const __m256i_u*>(values.data());
+  auto* to = reinterpret_cast<__m256i_u*>(out);
+  const size_t count = values.size() / sizeof(__m256i);
+#pragma GCC unroll 4
+  for (size_t i = 0; i < count; ++i) {
+    _mm256_storeu_si256(to + i, _mm256_shuffle_epi8(_mm256_loadu_si256(from + i), order));
+  }
+  return count * sizeof(__m256i);
+}
+
+// An allocated array is aligned for narrow vectors only. One of those goes first if that keeps the
+// wide ones from straddling cache lines.
+template <size_t size>
+size_t reverse_vectors(std::span<const char> values, char* out) {
+  constexpr size_t worth_asking = 256;
+  size_t done = 0;
+  if (values.size() >= worth_asking && has_avx2()) {
+    const size_t lead = reinterpret_cast<uintptr_t>(out) & sizeof(__m128i);
+    done = reverse_narrow_vectors<size>(values.first(lead), out);
+    done += reverse_wide_vectors<size>(values.subspan(done), out + done);
+  }
+  return done + reverse_narrow_vectors<size>(values.subspan(done), out + done);
 }
 
 // `out` may be where the values are. Bytes behind the last whole value stay in their order.
