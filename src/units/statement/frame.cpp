@@ -11,7 +11,7 @@ namespace tavrun {
 namespace {
 
 // The block has served other statements; these are all of its fields that this one relies on.
-void prepare_internal_unit(lub& unit, const char* name) {
+[[gnu::flatten]] void prepare_internal_unit(lub& unit, const char* name) {
   unit.options = options_of(unit.stmt_flags);
   unit.modes = {};
   unit.modes.blank_null = !unit.options.compat_defaults;
