@@ -1,12 +1,15 @@
 // Character arguments as compiled code passes them, and fast ways past their blanks.
 #pragma once
 
+#include <immintrin.h>
+
 #include <bit>
 #include <cstdint>
 #include <string_view>
 
 #include "core/text.h"
 #include "intrinsics/byte_lanes.h"
+#include "platform/processor.h"
 
 namespace tavrun {
 
@@ -38,7 +41,23 @@ inline std::string_view trim_left(std::string_view text) {
   return without_leading_blanks(text);
 }
 
+// Long padding goes twice as fast with the wider vectors.
+inline constexpr size_t wide_blank_block = 2 * blank_block;
+
+[[gnu::target("avx2")]] inline std::string_view without_wide_blank_blocks(std::string_view text) {
+  for (; text.size() >= wide_blank_block; text.remove_suffix(wide_blank_block)) {
+    const auto* block = reinterpret_cast<const __m256i_u*>(text.end() - wide_blank_block);
+    __m256i others = _mm256_setzero_si256();
+#pragma GCC unroll 8
+    for (size_t i = 0; i < wide_blank_block / sizeof(__m256i); ++i)
+      others |= _mm256_loadu_si256(block + i) ^ _mm256_set1_epi8(' ');
+    if (!_mm256_testz_si256(others, others)) break;
+  }
+  return text;
+}
+
 inline std::string_view trim_right(std::string_view text) {
+  if (text.size() >= 2 * wide_blank_block && has_avx2()) text = without_wide_blank_blocks(text);
   while (text.size() >= blank_block && is_blank_block(text.end() - blank_block))
     text.remove_suffix(blank_block);
   for (; text.size() >= byte_lanes; text.remove_suffix(byte_lanes)) {

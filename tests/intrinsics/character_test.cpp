@@ -100,7 +100,7 @@ TEST(CharacterAssign, APieceMayOverlapTheResultFromEitherSide) {
 }
 
 TEST(CharacterBlanks, AreFoundAtEveryDistanceFromTheEnds) {
-  for (size_t trailing = 0; trailing < 300; ++trailing) {
+  for (size_t trailing = 0; trailing < 900; ++trailing) {
     const size_t leading = trailing * 7 % 300;
     const std::string word = "\t a", text = blanks(leading) + word + blanks(trailing);
     const Value from = text, to = std::string(text.size() + 1, '?'), left = text, right = text;
