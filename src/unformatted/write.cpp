@@ -83,20 +83,32 @@ Status put_bytes(lub& unit, std::span<const char> bytes, size_t grain) {
   }
 }
 
-Status put_converted(lub& unit, Conversion conversion, std::span<const char> values) {
-  if (values.size() <= room_left(unit)) {
-    for__cvt_foreign_write(conversion, values, unit.buf_cursor);
-    unit.buf_cursor += values.size();
-    return ok;
-  }
+// The kernel copies fastest from whole pages to whole pages. So a batch starts on one, and what it
+// has beyond the last page boundary of the file is kept for the next.
+Status put_in_batches(lub& unit, Conversion conversion, std::span<const char> values) {
+  constexpr size_t page_size = 4096;
+  const size_t most = std::min(values.size(), conversion.batch_size());
+  if (Status s = unit.scratch_area.reserve(most + 2 * page_size)) return s;
+  char* const area = unit.scratch_area.data;
+  char* const batch = area + -reinterpret_cast<uintptr_t>(area) % page_size;
+
+  const auto& record = statement_state<OutputRecord>(unit);
   const size_t grain = conversion.only_reverses() ? conversion.value_size : 1;
-  while (!values.empty()) {
-    const size_t count = std::min(values.size(), conversion.batch_size());
-    if (Status s = unit.scratch_area.reserve(count)) return s;
-    for__cvt_foreign_write(conversion, values.first(count), unit.scratch_area.data);
-    if (Status s = put_bytes(unit, {unit.scratch_area.data, count}, grain)) return s;
+  for (size_t kept = 0; !values.empty();) {
+    const size_t count = std::min(values.size(), most), ready = kept + count;
+    for__cvt_foreign_write(conversion, values.first(count), batch + kept);
     values = values.subspan(count);
+    kept = record.sending && !values.empty() ? (unit.file_pos + ready) % page_size : 0;
+    if (Status s = put_bytes(unit, {batch, ready - kept}, grain)) return s;
+    std::memmove(batch, batch + ready - kept, kept);
   }
+  return ok;
+}
+
+Status put_converted(lub& unit, Conversion conversion, std::span<const char> values) {
+  if (values.size() > room_left(unit)) return put_in_batches(unit, conversion, values);
+  for__cvt_foreign_write(conversion, values, unit.buf_cursor);
+  unit.buf_cursor += values.size();
   return ok;
 }
 
