@@ -28,4 +28,15 @@ inline void store_integer(void* address, size_t size, int64_t value) {
   }
 }
 
+// memcpy without a call for the sizes that most scalars have.
+inline void copy_bytes(char* to, const char* from, size_t count) {
+  if (count == sizeof(uint64_t)) {
+    std::memcpy(to, from, sizeof(uint64_t));
+  } else if (count == sizeof(uint32_t)) {
+    std::memcpy(to, from, sizeof(uint32_t));
+  } else {
+    std::memcpy(to, from, count);
+  }
+}
+
 }  // namespace tavrun

@@ -2,8 +2,8 @@
 #include "listnml/namelist_conversion.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "core/bytes.h"
 #include "core/text.h"
 #include "listnml/list_conversion.h"
 #include "listnml/list_items.h"
@@ -85,7 +85,7 @@ Status do_nml_copy(const lub& unit, const nml_token& token, const Value& element
   const Value converted = {reinterpret_cast<char*>(parts), size >> is_complex_type(element.type),
                            element.type};
   if (Status s = convert(unit, token, converted)) return s;
-  std::memcpy(element.address, parts, size);
+  copy_bytes(element.address, converted.address, size);
   return ok;
 }
 

@@ -1,8 +1,7 @@
 // What unformatted READ and WRITE have in common.
 #pragma once
 
-#include <cstring>
-
+#include "core/bytes.h"
 #include "units/lub.h"
 
 namespace tavrun {
@@ -17,17 +16,6 @@ inline Layout sequential_layout(const lub& unit) {
 
 // The bytes from the cursor to the record's limit, which move without further ado.
 inline size_t room_left(const lub& unit) { return unit.rec_limit - unit.buf_cursor; }
-
-// memcpy without a call for the sizes that most scalars have.
-inline void copy_bytes(char* to, const char* from, size_t count) {
-  if (count == sizeof(uint64_t)) {
-    std::memcpy(to, from, sizeof(uint64_t));
-  } else if (count == sizeof(uint32_t)) {
-    std::memcpy(to, from, sizeof(uint32_t));
-  } else {
-    std::memcpy(to, from, count);
-  }
-}
 
 // Moves the front of `bytes`, as far as `most` reaches, to the cursor, where there is room for it.
 inline void append_front(lub& unit, std::span<const char>& bytes, size_t most) {
