@@ -16,6 +16,11 @@ namespace tavrun {
 
 constexpr int short_field_limit = sizeof(__m128i);
 
+inline uint64_t magnitude_of(int64_t value) {
+  const uint64_t negate = -uint64_t{value < 0};
+  return (value ^ negate) - negate;
+}
+
 // The number of digits of `value`; zero has none.
 inline int decimal_length(uint64_t value) {
   // 1233 / 4096 is just under log10(2), so this is the length or one less.

@@ -32,8 +32,7 @@ int decimal_to_text(uint64_t magnitude, bool negative, bool plus, int w, int m, 
   if (opts > CVT_OPT_PLUS) return CVT_TEXT_BAD_OPTIONS;
   // A zero that shows no digit shows no sign either.
   const bool plus = opts == CVT_OPT_PLUS && (value != 0 || m != 0);
-  const uint64_t negate = -uint64_t{value < 0};
-  return decimal_to_text((value ^ negate) - negate, value < 0, plus, w, m, dst);
+  return decimal_to_text(magnitude_of(value), value < 0, plus, w, m, dst);
 }
 
 // Fills the columns before the last `count`: zeros up to `m` digits in all, and blanks.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "convert/digits.h"
 #include "core/bytes.h"
 #include "core/text.h"
 
@@ -95,6 +96,15 @@ bool has_minimal_width(const for_fmt_state& fs, const Value& value) {
   if (fs.w != 0 || gives_no_width(fs.code) || fs.code == FOR_FMT_L_W) return false;
   const EditKind edit = edit_of(fs, value);
   return edit != EditKind::character && edit != EditKind::none;
+}
+
+int64_t known_minimal_width(const for_fmt_state& fs, const Value& value) {
+  const int least_digits = edits[fs.code].kind == EditKind::general ? 1 : fs.d;
+  if (edit_of(fs, value) != EditKind::integer || least_digits < 1) return 0;
+  if (!is_integer_type(value.type) || is_unsigned_type(value.type)) return 0;
+  const int64_t number = load_integer(value.address, for__dsc_itm_table[value.type]);
+  const int digits = std::max(decimal_length(magnitude_of(number)), least_digits);
+  return digits + (int64_t{number < 0} | int64_t{fs.plus_sign});
 }
 
 Status edit_minimal_width(const for_fmt_state& fs, const Value& value, WorkArea& scratch,

@@ -32,6 +32,10 @@ inline void coerce_type(const lub& unit, const for_fmt_state& fs, Value& value) 
 // Whether the descriptor asks for no more columns than this value needs.
 bool has_minimal_width(const for_fmt_state& fs, const Value& value);
 
+// The number of those columns where it is known without editing: for a signed integer that shows at
+// least one digit. Otherwise 0.
+int64_t known_minimal_width(const for_fmt_state& fs, const Value& value);
+
 // Edits such a value in `scratch` and leaves its characters in `text`. The results are those of
 // for__format_value, and msg::out_of_memory.
 [[nodiscard]] Status edit_minimal_width(const for_fmt_state& fs, const Value& value,

@@ -93,6 +93,11 @@ Status write_field(lub& unit, const for_fmt_state& fs, const Value& value) {
 }
 
 Status write_minimal_field(lub& unit, const for_fmt_state& fs, const Value& value) {
+  if (const int64_t width = known_minimal_width(fs, value)) {
+    for_fmt_state field = fs;
+    field.w = width;
+    return write_field(unit, field, value);
+  }
   std::string_view text;
   const Status edited = edit_minimal_width(fs, value, unit.scratch_area, text);
   if (edited != ok && edited != msg::output_conversion) return edited;

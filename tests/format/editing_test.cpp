@@ -113,6 +113,10 @@ TEST(OutputEditing, DefaultWidths) {
 TEST(OutputEditing, MinimalWidthsNeverOverflow) {
   expect_fields({
       {"I0", INT64_MIN, "-9223372036854775808"},
+      {"I0", 0, "0"},
+      {"SP,I0", 0, "+0"},
+      {"SP,I0.3", int8_t{-128}, "-128"},
+      {"SP,G0.5", 1000, "+1000"},
       {"I0.0", 0, " "},
       {"I0.15", -5, "-000000000000005"},
       {"Z0", 255, "FF"},
