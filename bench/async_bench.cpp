@@ -48,6 +48,7 @@ void create_and_join(benchmark::State& state) {
   std::fclose(file);
 }
 
-const bench::Workload async_request("async_request", 0, request_and_wait, create_and_join);
+const bench::Workload async_request("async_request", 0, request_and_wait, create_and_join,
+                                    bench::Threads::started);
 
 }  // namespace

@@ -16,6 +16,8 @@ namespace {
 struct Row {
   std::string name;
   double target;
+  Routine ours, baseline;
+  Threads threads;
 };
 
 std::vector<Row>& rows() {
@@ -54,20 +56,29 @@ class RatioReporter : public benchmark::BenchmarkReporter {
   std::map<std::string, double> best_ns_;
 };
 
-}  // namespace
-
 // The two sides take turns, so that a slow spell of the machine meets both.
-Workload::Workload(const char* name, double target, Routine ours, Routine baseline) {
+void schedule(const Row& row) {
   constexpr int turns = 15;
   constexpr double seconds_each = 0.02;
-  rows().push_back({name, target});
   for (int turn = 0; turn < turns; ++turn) {
-    for (auto [suffix, routine] : {std::pair{"/ours", ours}, std::pair{"/c", baseline}}) {
-      benchmark::RegisterBenchmark((name + std::string(suffix)).c_str(), routine)
+    for (auto [suffix, routine] : {std::pair{"/ours", row.ours}, std::pair{"/c", row.baseline}}) {
+      benchmark::RegisterBenchmark((row.name + suffix).c_str(), routine)
           ->MinTime(seconds_each)
           ->UseRealTime();
     }
   }
+}
+
+void schedule_all() {
+  std::ranges::stable_sort(rows(), {}, &Row::threads);
+  std::ranges::for_each(rows(), schedule);
+}
+
+}  // namespace
+
+Workload::Workload(const char* name, double target, Routine ours, Routine baseline,
+                   Threads threads) {
+  rows().push_back({name, target, ours, baseline, threads});
 }
 
 void check(bool holds, const char* what) {
@@ -82,6 +93,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return EXIT_FAILURE;
   static const support::ScratchFolder folder("/dev/shm");
+  bench::schedule_all();
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
