@@ -75,6 +75,7 @@ TEST(HugeRecords, NeedLittleMemoryOfTheirOwn) {
   const Keys direct = {{FOR_KEY_ACCESS, "DIRECT"}, {FOR_KEY_RECL, words}};
   for (const char* convert : {"NATIVE", "BIG_ENDIAN"}) {
     for (Keys keys : {Keys{}, Keys{{FOR_KEY_RECL, words}}, Keys{{FOR_KEY_ACCESS, "STREAM"}},
+                      Keys{{FOR_KEY_RECORDTYPE, "SEGMENTED"}},
                       Keys{{FOR_KEY_RECORDTYPE, "FIXED"}, {FOR_KEY_RECL, words}}}) {
       open_file(keys.add({FOR_KEY_CONVERT, convert}));
       EXPECT_EQ(put(values), 0);
