@@ -1,9 +1,12 @@
 # Short names for the CMake presets. Each target installs the Debian packages that it lacks.
 PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
-SOURCES = $(shell find include src cvtas catalog tests bench examples -name '*.[ch]' -o -name '*.cpp')
+SOURCES = $(shell find include src cvtas catalog tests bench fuzz examples \
+            -name '*.[ch]' -o -name '*.cpp')
 JOBS ?= $(shell nproc)
+FUZZ_TARGETS ?= format list namelist records
+FUZZ_SECONDS ?= 600
 
-.PHONY: lib demo test bench docs format check-format lint check-install packages clean
+.PHONY: lib demo test bench fuzz docs format check-format lint check-install packages clean
 
 lib: configure-release
 	cmake --build --preset release --target tavrun catalog
@@ -20,6 +23,12 @@ bench: configure-release
 
 docs: lib
 	build/release/catalog/print_messages --markdown >docs/message-list.md
+
+fuzz: packages
+	@scripts/install-packages clang libclang-rt-14-dev
+	@cmake --preset fuzz --log-level=WARNING >/dev/null
+	cmake --build --preset fuzz
+	printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I {} scripts/fuzz {} $(FUZZ_SECONDS)
 
 format:
 	@scripts/install-packages clang-format
