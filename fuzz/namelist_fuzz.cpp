@@ -1,5 +1,7 @@
 // Namelist input from internal files and external units, and output of what it has left in the
 // group. The group is G, with A to D of any type and shape, a structure P and an array Q of them.
+#include <algorithm>
+
 #include "harness.h"
 #include "support/namelist.h"
 
@@ -37,6 +39,8 @@ void run(Input& input) {
   const for_io_stmt_flags flags = any_flags(input);
   const bool internal = input.one_in(2);
   const std::string text = input.take_rest();
+  constexpr int most_listings = 2;  // each prints the whole group, which is slow
+  if (std::ranges::count(text, '?') > most_listings) return;
   Variables variables(text);
   const Members members = any_members(input, variables);
 

@@ -47,6 +47,7 @@ Status put_end_file_record(lub& unit) {
 
 // The unit stays in front of the record, so that the next one written takes its place.
 Status mark_end_of_file(lub& unit) {
+  if (unit.readonly) return msg::write_error;  // held back, the record would fail CLOSE too
   if (!follow_descriptor(unit)) return msg::endfile_error;
   const int64_t position = logical_pos(unit);
   notice_open_end_file_line(unit);
