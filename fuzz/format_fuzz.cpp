@@ -88,6 +88,8 @@ void run_external(Case& c, std::string_view access) {
   }
 }
 
+}  // namespace
+
 void run(Input& input) {
   constexpr double most_passes = 300, most_columns = 20000;
   const for_io_stmt_flags flags = any_flags(input) | FOR_IO_FORMAT_IS_TEXT;
@@ -104,11 +106,4 @@ void run(Input& input) {
   if (demand.passes * demand.columns <= most_columns) run_external(c, access);
 }
 
-}  // namespace
 }  // namespace fuzz
-
-int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  fuzz::Input input(bytes, size);
-  fuzz::run(input);
-  return 0;
-}

@@ -29,6 +29,14 @@ constexpr Type types[] = {
     {FOR_TYPE_REAL_VAX_D, 8}, {FOR_TYPE_COMPLEX_VAX_G, 16}, {FOR_TYPE_CHARACTER, 0},
 };
 
+// What the program has seen in this run of the input.
+struct Run {
+  const char* buffered;
+  bool wants_comparison = false;
+  std::vector<int64_t> results = {};
+  std::string variables = {}, file = {};
+} current = {"YES"};
+
 void add_modes(Input& input, Keys& keys) {
   maybe_add(input, keys, FOR_KEY_BLANK, {"ZERO", "NULL"});
   maybe_add(input, keys, FOR_KEY_DECIMAL, {"COMMA", "POINT"});
@@ -76,8 +84,16 @@ std::string Input::take_rest() {
   return text.insert(at, copies);
 }
 
+Variables::~Variables() {
+  for (std::string_view block : blocks_) {
+    if (current.wants_comparison) current.variables += block;
+    delete[] block.data();
+  }
+}
+
 char* Variables::allocate(size_t size) {
-  char* block = blocks_.emplace_back(new char[size]).get();
+  char* block = new char[size];
+  blocks_.emplace_back(block, size);
   for (size_t at = 0; at < size;) {
     const size_t copied = values_.copy(block + at, size - at, next_value_);
     at += copied;
@@ -87,7 +103,7 @@ char* Variables::allocate(size_t size) {
 }
 
 std::string_view Variables::copy_of(std::string_view text) {
-  char* block = blocks_.emplace_back(new char[text.size()]).get();
+  char* block = allocate(text.size());
   return {block, text.copy(block, text.size())};
 }
 
@@ -162,7 +178,8 @@ Keys any_sizes(Input& input) {
     keys.add({FOR_KEY_RECL, int32_t{input.one_of({16, 1, 2, 3, 5, 8, 40, 130, 510, 3000})}});
   }
   if (input.one_in(2)) keys.add({FOR_KEY_BLOCKSIZE, int32_t{input.one_of({512, 1024})}});
-  maybe_add(input, keys, FOR_KEY_BUFFERED, {"YES", "NO"});
+  current.wants_comparison = input.one_in(3);
+  if (current.wants_comparison) keys.add({FOR_KEY_BUFFERED, current.buffered});
   return keys;
 }
 
@@ -186,12 +203,31 @@ Connection::Connection(std::string_view bytes, Keys keys, for_io_stmt_flags flag
 
 Connection::~Connection() {
   require(close_unit(unit) == 0, "the unit can be closed");
-  require(may_change_ || support::file_bytes(file_name) == bytes_, "reading changes no file");
+  current.file = support::file_bytes(file_name);
+  require(may_change_ || current.file == bytes_, "reading changes no file");
 }
 
 int32_t ended(const Statement& statement, int32_t result) {
   require(statement.block.unit == nullptr && result != recursive_io, "the unit is released");
+  current.results.push_back(result);
   return result;
 }
 
 }  // namespace fuzz
+
+int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  using namespace fuzz;
+  auto run_with = [&](const char* buffered) {
+    current = {buffered};
+    Input input(bytes, size);
+    run(input);
+    return std::move(current);
+  };
+  const Run first = run_with("YES");
+  if (!first.wants_comparison) return 0;
+  const Run second = run_with("NO");
+  require(first.results == second.results, "buffering changes no result");
+  require(first.variables == second.variables, "buffering changes no variable");
+  require(first.file == second.file, "buffering changes no file");
+  return 0;
+}

@@ -5,14 +5,14 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/fortran.h"
 
-// Each target defines it. It answers 0, or ends the process if the library has a fault.
+// Answers 0, or ends the process if the library has a fault. An input may ask to be run twice, with
+// BUFFERED='YES' and 'NO'; all results, variables and files must then come out the same.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size);
 
 namespace fuzz {
@@ -46,11 +46,17 @@ class Input {
   std::string_view rest_, choices_;
 };
 
+// Each target defines it.
+void run(Input& input);
+
 // Storage in heap blocks of the exact size, so that a sanitizer sees any access outside a variable.
 class Variables {
  public:
   // New variables are filled with the bytes of `values`, round and round.
-  explicit Variables(std::string_view values = "") : values_(values.empty() ? "?" : values) {}
+  explicit Variables(std::string_view values = "") : values_(values.empty() ? "x" : values) {}
+  Variables(const Variables&) = delete;
+  Variables& operator=(const Variables&) = delete;
+  ~Variables();
 
   char* allocate(size_t size);
   std::string_view copy_of(std::string_view text);
@@ -65,7 +71,7 @@ class Variables {
  private:
   std::string_view values_;
   size_t next_value_ = 0;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<std::string_view> blocks_;
 };
 
 // IOSTAT= and any of the options that a program can be compiled with.

@@ -35,12 +35,11 @@ void run_external(Input& input, for_io_stmt_flags flags, const std::string& text
 }
 
 }  // namespace
-}  // namespace fuzz
 
-int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  fuzz::Input input(bytes, size);
-  const for_io_stmt_flags flags = fuzz::any_flags(input);
-  const auto run = input.one_in(2) ? fuzz::run_external : fuzz::run_internal;
-  run(input, flags, input.take_rest());
-  return 0;
+void run(Input& input) {
+  const for_io_stmt_flags flags = any_flags(input);
+  const auto transfers = input.one_in(2) ? run_external : run_internal;
+  transfers(input, flags, input.take_rest());
 }
+
+}  // namespace fuzz

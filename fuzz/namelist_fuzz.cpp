@@ -35,6 +35,8 @@ Members any_members(Input& input, Variables& variables) {
   return members.add("Q", structures(q, q_size), components_of(*q));
 }
 
+}  // namespace
+
 void run(Input& input) {
   const for_io_stmt_flags flags = any_flags(input);
   const bool internal = input.one_in(2);
@@ -65,11 +67,4 @@ void run(Input& input) {
   }
 }
 
-}  // namespace
 }  // namespace fuzz
-
-int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  fuzz::Input input(bytes, size);
-  fuzz::run(input);
-  return 0;
-}

@@ -81,6 +81,8 @@ void read_to_the_end(File& file, size_t size) {
   }
 }
 
+}  // namespace
+
 void run(Input& input) {
   enum Step { read, step_back, rewind, ask, flush, write, cut };
   constexpr size_t most_steps = 24;
@@ -104,7 +106,7 @@ void run(Input& input) {
       case flush: ended(statement, statement.position(for_flush)); break;
       case cut: ended(statement, statement.position(for_endfile)); break;
       case ask:
-        eof(unit);
+        ended(statement, statement.position(for_eof));
         asked_number(unit, FOR_KEY_POS);
         asked(unit, FOR_KEY_POSITION);
         break;
@@ -112,11 +114,4 @@ void run(Input& input) {
   }
 }
 
-}  // namespace
 }  // namespace fuzz
-
-int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  fuzz::Input input(bytes, size);
-  fuzz::run(input);
-  return 0;
-}
