@@ -17,11 +17,13 @@ struct Demand {
 };
 
 Demand demand_of(std::string_view format) {
+  constexpr double record_weight = 100;  // a slash may write a record of fixed length
   Demand demand;
   double number = 0;
   for (char c : format) {
     if (c == ' ' || c == '\t') continue;
     if (c == '(') demand.passes *= std::max(number, 1.0);
+    if (c == '/') demand.columns += std::max(number, 1.0) * record_weight;
     if (c != '(' && (c < '0' || c > '9')) demand.columns += number;
     number = c >= '0' && c <= '9' ? number * 10 + (c - '0') : 0;
   }

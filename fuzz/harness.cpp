@@ -1,6 +1,8 @@
 // Turning the choices of an input into flags, specifiers and variables.
 #include "harness.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +38,13 @@ struct Run {
   std::vector<int64_t> results = {};
   std::string variables = {}, file = {};
 } current = {"YES"};
+
+// POS= and REC= skip far less than this.
+bool file_has_wide_gap() {
+  constexpr off_t widest = 4 << 20;
+  struct stat info = {};
+  return stat(file_name, &info) == 0 && info.st_size > info.st_blocks * S_BLKSIZE + widest;
+}
 
 void add_modes(Input& input, Keys& keys) {
   maybe_add(input, keys, FOR_KEY_BLANK, {"ZERO", "NULL"});
@@ -117,7 +126,7 @@ Item Variables::any(Input& input) {
     return is_text ? characters(size) : Item(type, FOR_PASS_ADDRESS, {slot(allocate(size))});
   }
 
-  const size_t count = input.one_of({3, 1, 0, 2, 9, 40});
+  const size_t count = size > 32 ? input.one_of({3, 1, 0, 2}) : input.one_of({3, 1, 0, 2, 9, 40});
   if (shape == block && !is_text) {
     return {type, FOR_PASS_BLOCK, {count * size, slot(allocate(count * size))}};
   }
@@ -203,6 +212,7 @@ Connection::Connection(std::string_view bytes, Keys keys, for_io_stmt_flags flag
 
 Connection::~Connection() {
   require(close_unit(unit) == 0, "the unit can be closed");
+  require(!file_has_wide_gap(), "no record is written far beyond the end of the file");
   current.file = support::file_bytes(file_name);
   require(may_change_ || current.file == bytes_, "reading changes no file");
 }

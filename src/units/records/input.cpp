@@ -219,10 +219,17 @@ Status pass_rest_of_piece(lub& unit) {
   return ok;
 }
 
+// A false length may have led beyond the end of the file, where a WRITE would leave a gap of zeros.
+Status need_trailer(lub& unit) {
+  const Status status = need_header(unit, length_word_size);
+  const bool may_be_beyond = status == msg::end_of_file && unit.ra_left == 0 && unit.seekable;
+  return may_be_beyond && !move_descriptor(unit, 0, SEEK_END) ? Status{msg::read_error} : status;
+}
+
 Status close_piece(lub& unit) {
   if (!unit.piece_open) return ok;
   if (Status s = pass_rest_of_piece(unit)) return s;
-  if (Status s = need_header(unit, length_word_size)) return s;
+  if (Status s = need_trailer(unit)) return s;
   if (length_of(load_length_word(unit, unit.ra_next)) != unit.piece_length) return msg::read_error;
   take_record(unit, 0, length_word_size);
   unit.piece_open = false;
