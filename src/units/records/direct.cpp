@@ -100,11 +100,11 @@ Status for__get_d(lub& unit) {
     unit.ra_held = true;
   }
   char* const start = unit.buf_base + (offset - unit.file_pos);
-  if (has_deletion_marks(unit) && (*start == '\0' || *start == record_deleted_mark)) {
-    return msg::no_such_record;
-  }
-  unit.ra_left = unit.ra_next + unit.ra_left - (start + unit.recl);
-  unit.ra_next = start + unit.recl;
+  const bool absent = has_deletion_marks(unit) && (*start == '\0' || *start == record_deleted_mark);
+  char* const next = absent ? start : start + unit.recl;
+  unit.ra_left = unit.ra_next + unit.ra_left - next;
+  unit.ra_next = next;
+  if (absent) return msg::no_such_record;
   place_record(unit, start);
   unit.pending_x = 0;
   count_record(unit);
@@ -121,7 +121,10 @@ Status read_direct_record_into(lub& unit, char* into) {
 }
 
 void start_direct_record(lub& unit) {
-  if (unit.ra_held) empty_buffer(unit);
+  if (unit.ra_held) {
+    unit.file_pos = logical_pos(unit);  // where the unit stays if the WRITE fails
+    empty_buffer(unit);
+  }
   if (has_deletion_marks(unit)) *unit.rec_start = record_present_mark;
   place_record(unit, unit.rec_start);
   unit.write_pending = true;
