@@ -13,7 +13,7 @@ namespace fuzz {
 namespace {
 
 constexpr char file_name[] = "f";
-constexpr int32_t recursive_io = 40;
+constexpr int32_t read_error = 39, recursive_io = 40;
 
 struct Type {
   uint8_t code;
@@ -235,6 +235,8 @@ int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   };
   const Run first = run_with("YES");
   if (!first.wants_comparison) return 0;
+  // How far a READ gets in a damaged record depends on the size that the buffer has grown to.
+  if (std::ranges::count(first.results, read_error) != 0) return 0;
   const Run second = run_with("NO");
   require(first.results == second.results, "buffering changes no result");
   require(first.variables == second.variables, "buffering changes no variable");

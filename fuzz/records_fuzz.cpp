@@ -73,10 +73,9 @@ void read_to_the_end(File& file, size_t size) {
   const Item byte = file.variables.characters(1);
   for (size_t records = 0;; ++records) {
     Statement statement{unit, file.flags};
-    if (file.formatted ? read_formatted(statement, "(A)", byte)
-                       : statement.run(for_read_seq, Items(byte))) {
-      return;
-    }
+    const int32_t result = file.formatted ? read_formatted(statement, "(A)", byte)
+                                          : statement.run(for_read_seq, Items(byte));
+    if (ended(statement, result) != 0) return;
     require(records <= size, "a file has no more records than bytes");
   }
 }
