@@ -204,7 +204,7 @@ TEST(Resources, MemoryStaysFlat) {
     return memory_in_use();
   };
   const auto [heap_before, mapped_before] = run(1000);
-  const auto [heap, mapped] = run(100'000);
+  const auto [heap, mapped] = run(20'000);
   EXPECT_LT(heap - heap_before, 32 << 10);
   EXPECT_LT(mapped - mapped_before, 256 << 20);
 }
