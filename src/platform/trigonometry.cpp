@@ -14,6 +14,18 @@ template <typename T>
 using Wide = std::conditional_t<std::is_same_v<T, float>, double,
                                 std::conditional_t<std::is_same_v<T, double>, long double, Quad>>;
 
+// A result, rounded from the kind that it was worked in.
+float narrowed(double x) { return float(x); }
+Quad narrowed(Quad x) { return x; }
+
+// An x87 store that overflows or underflows while that halts writes nothing, and traps only at the
+// next x87 instruction. Without the wait the caller would go on with whatever the memory held.
+double narrowed(long double x) {
+  double result;
+  asm volatile("fstpl %0; fwait" : "=m"(result) : "t"(x) : "st");
+  return result;
+}
+
 template <typename W>
 constexpr W radians_per_degree = W(0.0174532925199432957692369076848861271344287Q);
 template <typename W>
@@ -66,7 +78,7 @@ Wide<T> tangent_on_axis(const ReducedAngle<T>& angle, bool is_pole) {
 template <typename T>
 T to_degrees(Wide<T> radians, bool is_whole) {
   const Wide<T> degrees = radians * degrees_per_radian<Wide<T>>;
-  return T(is_whole ? round(degrees) : degrees);
+  return narrowed(is_whole ? round(degrees) : degrees);
 }
 
 // By Niven's theorem no other rational number is the sine or cosine of a rational angle in degrees.
@@ -79,19 +91,19 @@ bool is_sine_of_whole_angle(T x) {
 
 template <typename T>
 T cot(T radians) {
-  return T(1 / tan(Wide<T>(radians)));
+  return narrowed(1 / tan(Wide<T>(radians)));
 }
 
 template <typename T>
 T sind(T degrees) {
-  return T(negated_if(RealBits(degrees).negative(), sine(ReducedAngle(degrees))));
+  return narrowed(negated_if(RealBits(degrees).negative(), sine(ReducedAngle(degrees))));
 }
 
 template <typename T>
 T cosd(T degrees) {
   ReducedAngle angle(degrees);
   ++angle.quarter_turns;
-  return T(sine(angle));
+  return narrowed(sine(angle));
 }
 
 template <typename T>
@@ -100,7 +112,7 @@ T tand(T degrees) {
   const Wide<T> tangent = angle.rest == 0         ? tangent_on_axis(angle, angle.near_vertical())
                           : angle.near_vertical() ? -1 / tangent_of_rest(angle)
                                                   : tangent_of_rest(angle);
-  return T(negated_if(RealBits(degrees).negative(), tangent));
+  return narrowed(negated_if(RealBits(degrees).negative(), tangent));
 }
 
 template <typename T>
@@ -109,7 +121,7 @@ T cotd(T degrees) {
   const Wide<T> cotangent = angle.rest == 0         ? tangent_on_axis(angle, !angle.near_vertical())
                             : angle.near_vertical() ? -tangent_of_rest(angle)
                                                     : 1 / tangent_of_rest(angle);
-  return T(negated_if(RealBits(degrees).negative(), cotangent));
+  return narrowed(negated_if(RealBits(degrees).negative(), cotangent));
 }
 
 template <typename T>

@@ -4,9 +4,13 @@
 
 #include <cfenv>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <vector>
 
+#include "support/child.h"
 #include "support/numeric_call.h"
+#include "tavrun/fpe.h"
 #include "tavrun/math_functions.h"
 
 using namespace support;
@@ -204,6 +208,27 @@ TEST(DegreeFunctions, WholeAnglesAreExact) {
   FOR_EACH_ENTRY(check, KINDS(atan2d));
   EXPECT_REAL(call(for_q_atand_a, 1e300), 90);
   EXPECT_REAL(call(for_q_atan2d_a, 1e-300, -1), 180);
+}
+
+TEST(DegreeFunctions, AResultOutOfRangeHaltsBeforeItIsReturned) {
+  const struct {
+    for_d_function* entry;
+    double x;
+    uint32_t trap;
+  } cases[] = {{for_d_cotan_a, 1e-320, FOR_FPE_TRAP_OVERFLOW},
+               {for_d_cotand_a, 3e-308, FOR_FPE_TRAP_OVERFLOW},
+               {for_d_sind_a, 1e-307, FOR_FPE_TRAP_UNDERFLOW},
+               {for_d_tand_a, 1e-307, FOR_FPE_TRAP_UNDERFLOW},
+               {for_d_asind_a, 1e-320, FOR_FPE_TRAP_UNDERFLOW}};
+  for (const auto& c : cases) {
+    const ChildResult child = run_child([&] {
+      std::signal(SIGFPE, SIG_DFL);
+      for_set_fpe_(&c.trap);
+      c.entry(&c.x);
+      std::_Exit(0);
+    });
+    EXPECT_EQ(child.signal, SIGFPE) << "case " << &c - cases;
+  }
 }
 
 TEST(RealFunctions, PowersOfTenAreExact) {
