@@ -167,10 +167,16 @@ bool repair_underflow(mcontext_t& machine) {
   _libc_fpstate* x87 = machine.fpregs;
   // After a trap of the SSE unit, the last x87 instruction is some earlier and innocent one.
   if (machine.gregs[REG_TRAPNO] == trap::simd_error || !x87) return false;
-  x87->rip = whole_address(machine, x87->rip);
-  x87->rdp = whole_address(machine, x87->rdp);
-  if (x87->rip == 0) return false;
-  if (!zero_result(*x87, decode(reinterpret_cast<const uint8_t*>(x87->rip)))) return false;
+  if (x87->ftw == 0) {
+    // With every register empty the flag was raised by hand, as IEEE_SET_FLAG and REAL(16)
+    // arithmetic do. There is no result to replace, and in MXCSR the flag stays up harmlessly.
+    x87->mxcsr |= fp_exception::underflow;
+  } else {
+    x87->rip = whole_address(machine, x87->rip);
+    x87->rdp = whole_address(machine, x87->rdp);
+    if (x87->rip == 0) return false;
+    if (!zero_result(*x87, decode(reinterpret_cast<const uint8_t*>(x87->rip)))) return false;
+  }
   x87->swd &= ~(fp_exception::underflow | fp_exception::inexact);
   return true;
 }

@@ -1,6 +1,7 @@
 // Flush-to-zero for the x87, on real instructions.
 #include <gmock/gmock.h>
 
+#include <cfenv>
 #include <csignal>
 #include <cstring>
 
@@ -115,6 +116,19 @@ TEST(Underflow, IsFatalWithoutFlushing) {
   const auto child = run_in_mode(FOR_FPE_TRAP_UNDERFLOW, multiply);
   EXPECT_EQ(child.err, underflow_line);
   EXPECT_EQ(child.signal, SIGABRT);
+}
+
+// REAL(16) arithmetic is done in software, which raises the x87's flag without any x87 arithmetic.
+TEST(Underflow, OneInSoftwareIsNotBlamedOnAnEarlierStore) {
+  const auto child = run_in_mode(flushing, [] {
+    volatile double stored;
+    asm volatile("fld1; fstpl %0" : "=m"(stored));
+    volatile __float128 x = tiny;
+    x = x * x;
+    std::printf("%g %d %d", stored, x == 0, std::fetestexcept(FE_UNDERFLOW) != 0);
+  });
+  EXPECT_EQ(child.out, "1 1 1");
+  EXPECT_EQ(child.err, "");
 }
 
 // The mode word asks for flushing, but the SSE unit has not been told yet.
