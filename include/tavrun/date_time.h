@@ -2,7 +2,7 @@
 #ifndef TAVRUN_DATE_TIME_H
 #define TAVRUN_DATE_TIME_H
 
-#include "tavrun/api.h"
+#include "tavrun/real_kinds.h"
 
 TAVRUN_BEGIN_API
 
@@ -33,12 +33,12 @@ void for_kdate(int64_t* month, int64_t* day, int64_t* year);
 /* SECNDS: the seconds since midnight less *since, allowing for one midnight in between. */
 float for_secnds(const float* since);
 double for_secnds_t(const double* since);
-void for_secnds_x(__float128* result, const __float128* since);
+void for_secnds_x(for_real16* result, const for_real16* since);
 
 /* CPU_TIME: the user and system time of the process, in seconds. */
 void for_cpusec(float* seconds);
 void for_cpusec_t(double* seconds);
-void for_cpusec_x(__float128* seconds);
+void for_cpusec_x(for_real16* seconds);
 
 /* MCLOCK: the user time of the process and all the time of its ended children, in milliseconds;
  * -1 when that is not available. */

@@ -99,8 +99,10 @@ for_q_operation for_q_pow_a;
 float for_r_pow_v(float x, float y);
 double for_d_pow_v(double x, double y);
 void for_cq_pow_a(for_complex32* result, const for_complex32* z, const for_complex32* w);
-float for_r_ipow_a(const float*x, const int32_t*n), for_r_ipow_v(float x, int32_t n);
-double for_d_ipow_a(const double*x, const int32_t*n), for_d_ipow_v(double x, int32_t n);
+float for_r_ipow_a(const float* x, const int32_t* n);
+float for_r_ipow_v(float x, int32_t n);
+double for_d_ipow_a(const double* x, const int32_t* n);
+double for_d_ipow_v(double x, int32_t n);
 void for_q_ipow_a(for_real16* result, const for_real16* x, const int32_t* n);
 void for_q_kpow_a(for_real16* result, const for_real16* x, const int64_t* n);
 void for_q_ipow_av(for_real16* result, const for_real16* x, int32_t n);
@@ -139,18 +141,22 @@ void for_cq_conjg_v(for_complex32* result, for_complex32 z);
 
 /* The modulus; for_cq_abs_a gives it as a complex value. */
 float for_r_cabs_a(const for_complex8* z);
-double for_d_cabs_a(const for_complex16*z), for_d_cdabs_a(const for_complex16*z);
+double for_d_cabs_a(const for_complex16* z);
+double for_d_cdabs_a(const for_complex16* z);
 void for_q_cqabs_a(for_real16* result, const for_complex32* z);
 for_cq_function for_cq_abs_a;
 
 /* The parts. The v entries of COMPLEX(32) take an address, despite their names. */
-float for_r_creal_a(const for_complex8*z), for_r_creal_v(for_complex8 z);
+float for_r_creal_a(const for_complex8* z);
+float for_r_creal_v(for_complex8 z);
 float for_r_cimag_a(const for_complex8* z);
-double for_d_creal_a(const for_complex16*z), for_d_creal_v(for_complex16 z);
+double for_d_creal_a(const for_complex16* z);
+double for_d_creal_v(for_complex16 z);
 double for_d_cdimag_a(const for_complex16* z);
 void for_q_cqreal_a(for_real16* result, const for_complex32* z);
 void for_q_cqimag_a(for_real16* result, const for_complex32* z);
-for_real16 for_q_cqreal_v(const for_complex32*z), for_q_cqimag_v(const for_complex32*z);
+for_real16 for_q_cqreal_v(const for_complex32* z);
+for_real16 for_q_cqimag_v(const for_complex32* z);
 
 TAVRUN_END_API
 

@@ -3,7 +3,7 @@
 #ifndef TAVRUN_RANDOM_H
 #define TAVRUN_RANDOM_H
 
-#include "tavrun/api.h"
+#include "tavrun/real_kinds.h"
 
 typedef double for_real8x2 __attribute__((vector_size(16)));
 typedef float for_real4x4 __attribute__((vector_size(16)));
@@ -15,7 +15,7 @@ TAVRUN_BEGIN_API
 /* RANDOM_NUMBER: values between 0 and 1, both excluded. All kinds draw on one sequence. */
 float for_random_number_single(void);
 double for_random_number(void);
-void for_random_number_quad(__float128* result);
+void for_random_number_quad(for_real16* result);
 
 /* The next values of that sequence, in lane order. With a mask only the lanes whose top bit is set
  * draw a value; the others get 0. */

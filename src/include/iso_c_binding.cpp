@@ -2,12 +2,13 @@
 #include "tavrun/iso_c_binding.h"
 
 #include "core/bytes.h"
+#include "intrinsics/arguments.h"
 
 namespace tavrun {
 namespace {
 
 int32_t c_associated(void* const* p1, void* const* p2) {
-  return *p1 && (!p2 || *p1 == *p2) ? -1 : 0;
+  return logical(*p1 && (!p2 || *p1 == *p2));
 }
 
 void** c_loc(void** result, void* x) {

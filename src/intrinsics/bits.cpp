@@ -3,6 +3,7 @@
 
 #include <bit>
 
+#include "intrinsics/arguments.h"
 #include "intrinsics/bit_fields.h"
 
 namespace tavrun {
@@ -30,7 +31,7 @@ T ibclr(T i, int64_t pos) {
 
 template <typename T>
 T btest(T i, int64_t pos) {
-  return T(-field_of(i, pos, 1));
+  return T(logical(field_of(i, pos, 1) != 0));
 }
 
 template <typename T>

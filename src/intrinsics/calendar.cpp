@@ -8,16 +8,16 @@
 #include <ctime>
 #include <limits>
 
-#include "core/bytes.h"
 #include "core/diagnostics.h"
+#include "intrinsics/arguments.h"
 #include "intrinsics/character_value.h"
+#include "intrinsics/time_units.h"
 #include "tavrun/date_time.h"
 
 namespace tavrun {
 namespace {
 
 constexpr int base_year = 1900;  // of tm_year
-constexpr int seconds_per_day = 24 * 60 * 60;
 constexpr int unavailable_offset = -1;
 
 constexpr int32_t date_width = sizeof "CCYYMMDD" - 1;
@@ -39,13 +39,17 @@ tm local_time(time_t seconds) {
 
 tm local_time_now() { return local_time(std::time(nullptr)); }
 
+int minute_of_day(const tm& time) { return time.tm_hour * minutes_per_hour + time.tm_min; }
+
+int year_of_century(const tm& date) { return date.tm_year % 100; }
+
 int minutes_ahead_of_utc(time_t seconds, const tm& local) {
   tm utc = {};
   gmtime_r(&seconds, &utc);
   // The two dates are at most a day apart, so across New Year the years tell the difference.
   const int days =
       local.tm_year != utc.tm_year ? local.tm_year - utc.tm_year : local.tm_yday - utc.tm_yday;
-  return (days * 24 + local.tm_hour - utc.tm_hour) * 60 + local.tm_min - utc.tm_min;
+  return days * minutes_per_day + minute_of_day(local) - minute_of_day(utc);
 }
 
 template <typename... Values>
@@ -62,8 +66,8 @@ void require_length(int32_t length, int32_t required, Status too_short) {
 void assign_zone(char* zone, int offset) {
   if (offset == unavailable_offset) return copy_blank_padded(zone, zone_width, "");
   const int minutes = std::abs(offset);
-  assign_printed(zone, zone_width, "%c%02d%02d", offset > 0 ? '+' : '-', minutes / 60,
-                 minutes % 60);
+  assign_printed(zone, zone_width, "%c%02d%02d", offset > 0 ? '+' : '-', minutes / minutes_per_hour,
+                 minutes % minutes_per_hour);
 }
 
 template <typename Integer>
@@ -86,7 +90,7 @@ void idate(Integer* month, Integer* day, Integer* year) {
   const tm local = local_time_now();
   *month = Integer(local.tm_mon) + 1;
   *day = Integer(local.tm_mday);
-  *year = Integer(local.tm_year % 100);
+  *year = Integer(year_of_century(local));
 }
 
 template <typename Real>
@@ -94,11 +98,11 @@ Real secnds(Real since) {
   timeval now;
   if (gettimeofday(&now, nullptr) != 0) return 0;
   const tm local = local_time(now.tv_sec);
-  const Real whole = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
-  const Real fraction = now.tv_usec > 1 ? Real(now.tv_usec) / Real(1e6) : 0;
+  const Real whole = minute_of_day(local) * seconds_per_minute + local.tm_sec;
+  const Real fraction = now.tv_usec > 1 ? Real(now.tv_usec) / microseconds_per_second : 0;
   // The narrower kinds subtract first, so that the fraction is not rounded away.
   const Real elapsed =
-      std::same_as<Real, __float128> ? whole + fraction - since : whole - since + fraction;
+      std::same_as<Real, for_real16> ? whole + fraction - since : whole - since + fraction;
 
   // `since` is a rounded reading and may seem to lie just ahead. That is not a passed midnight.
   using Threshold = std::conditional_t<std::same_as<Real, double>, double, float>;
@@ -116,7 +120,7 @@ void for_date_and_time(char* date, int32_t date_length, char* time, int32_t time
   timeval now = {};
   gettimeofday(&now, nullptr);
   const tm local = local_time(now.tv_sec);
-  const int milliseconds = int(now.tv_usec / 1000);
+  const int milliseconds = int(now.tv_usec * milliseconds_per_second / microseconds_per_second);
   const int offset = minutes_ahead_of_utc(now.tv_sec, local);
 
   if (date) {
@@ -144,7 +148,7 @@ void for_date_and_time(char* date, int32_t date_length, char* time, int32_t time
 void for_date(char* date, int32_t length) {
   const tm local = local_time_now();
   assign_printed(date, length, "%02d-%s-%02d", local.tm_mday, month_names[local.tm_mon],
-                 local.tm_year % 100);
+                 year_of_century(local));
 }
 
 void for_time(char* time, int32_t length) {
@@ -161,6 +165,4 @@ void for_kdate(int64_t* month, int64_t* day, int64_t* year) { idate(month, day, 
 
 float for_secnds(const float* since) { return secnds(*since); }
 double for_secnds_t(const double* since) { return secnds(*since); }
-void for_secnds_x(__float128* result, const __float128* since) {
-  store(result, secnds(load<__float128>(since)));
-}
+void for_secnds_x(for_real16* result, const for_real16* since) { put(result, secnds(at(since))); }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/diagnostics.h"
+#include "intrinsics/arguments.h"
 #include "intrinsics/character_value.h"
 #include "tavrun/character.h"
 
@@ -79,14 +80,14 @@ int32_t for__strncmp(const char* s1, const char* s2, int32_t len1, int32_t len2)
 }
 
 int32_t for_llt(const char* s1, int32_t len1, const char* s2, int32_t len2) {
-  return for__strncmp(s1, s2, len1, len2) < 0 ? -1 : 0;
+  return logical(for__strncmp(s1, s2, len1, len2) < 0);
 }
 int32_t for_lle(const char* s1, int32_t len1, const char* s2, int32_t len2) {
-  return for__strncmp(s1, s2, len1, len2) <= 0 ? -1 : 0;
+  return logical(for__strncmp(s1, s2, len1, len2) <= 0);
 }
 int32_t for_lgt(const char* s1, int32_t len1, const char* s2, int32_t len2) {
-  return for__strncmp(s1, s2, len1, len2) > 0 ? -1 : 0;
+  return logical(for__strncmp(s1, s2, len1, len2) > 0);
 }
 int32_t for_lge(const char* s1, int32_t len1, const char* s2, int32_t len2) {
-  return for__strncmp(s1, s2, len1, len2) >= 0 ? -1 : 0;
+  return logical(for__strncmp(s1, s2, len1, len2) >= 0);
 }

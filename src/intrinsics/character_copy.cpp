@@ -16,7 +16,7 @@ using Pieces = std::span<const for_string_piece>;
 constexpr size_t longest_result_on_stack = 256;
 
 // Copies as much of `text` as there is room for, even onto itself, and returns the room left.
-std::span<char> put(std::span<char> room, std::string_view text) {
+std::span<char> copy_into(std::span<char> room, std::string_view text) {
   const size_t size = std::min(room.size(), text.size());
   if (size != 0) std::memmove(room.data(), text.data(), size);
   return room.subspan(size);
@@ -24,7 +24,7 @@ std::span<char> put(std::span<char> room, std::string_view text) {
 
 void join(Pieces pieces, std::span<char> room) {
   for (const for_string_piece& piece : pieces) {
-    room = put(room, character_value(piece.address, piece.length));
+    room = copy_into(room, character_value(piece.address, piece.length));
   }
   std::fill(room.begin(), room.end(), ' ');
 }
@@ -41,7 +41,7 @@ bool any_overlaps(Pieces pieces, std::span<char> result) {
 
 void join_by_way_of(char* temporary, Pieces pieces, std::span<char> result) {
   join(pieces, {temporary, result.size()});
-  put(result, {temporary, result.size()});
+  copy_into(result, {temporary, result.size()});
 }
 
 }  // namespace
@@ -67,7 +67,8 @@ void for_concat(const for_string_piece* pieces, int64_t count, char* to, int64_t
 
 void for_cpystr(char* to, int64_t to_length, const char* from, int64_t from_length,
                 int32_t fill_with_nul) {
-  const auto rest = put({to, character_length(to_length)}, character_value(from, from_length));
+  const auto rest =
+      copy_into({to, character_length(to_length)}, character_value(from, from_length));
   std::fill(rest.begin(), rest.end(), fill_with_nul ? '\0' : ' ');
 }
 
@@ -77,7 +78,7 @@ int32_t for_len_trim(const char* text, int32_t length) {
 
 int32_t for_trim(char* to, int32_t /*to_length*/, const char* from, int32_t length) {
   const std::string_view text = trim_right(character_value(from, length));
-  put({to, text.size()}, text);
+  copy_into({to, text.size()}, text);
   return int32_t(text.size());
 }
 
@@ -90,14 +91,14 @@ void for_adjustr(char* to, int32_t /*to_length*/, const char* from, int32_t leng
   const std::string_view value = character_value(from, length);
   const std::string_view text = trim_right(value);
   const size_t blanks = value.size() - text.size();
-  put({to + blanks, text.size()}, text);
+  copy_into({to + blanks, text.size()}, text);
   std::fill_n(to, blanks, ' ');
 }
 
 int32_t for__trim(const char* from, int32_t length, char* to) {
   const std::string_view trimmed = trim_right(character_value(from, length));
   const std::string_view text = trim_left(trimmed);
-  put({to, text.size()}, text);
+  copy_into({to, text.size()}, text);
   to[text.size()] = '\0';
   return trimmed.empty() && length > 0 ? 1 : int32_t(trimmed.size());
 }

@@ -4,14 +4,12 @@
 #include <sys/times.h>
 #include <unistd.h>
 
-#include "core/bytes.h"
+#include "intrinsics/arguments.h"
+#include "intrinsics/time_units.h"
 #include "tavrun/date_time.h"
 
 namespace tavrun {
 namespace {
-
-constexpr int64_t milliseconds_per_second = 1'000;
-constexpr int64_t microseconds_per_second = 1'000'000;
 
 struct SystemClock {
   int64_t rate;
@@ -66,7 +64,7 @@ int64_t for_system_clock_max(int32_t kind) { return system_clock_of(kind).max; }
 
 void for_cpusec(float* seconds) { *seconds = float(cpu_seconds<float>()); }
 void for_cpusec_t(double* seconds) { *seconds = cpu_seconds<double>(); }
-void for_cpusec_x(__float128* seconds) { store<__float128>(seconds, cpu_seconds<double>()); }
+void for_cpusec_x(for_real16* seconds) { put(seconds, cpu_seconds<double>()); }
 
 int32_t mclock_() {
   tms used;

@@ -6,6 +6,7 @@
 
 #include "core/bytes.h"
 #include "core/heap.h"
+#include "intrinsics/arguments.h"
 #include "intrinsics/character_value.h"
 #include "tavrun/program.h"
 
@@ -58,8 +59,6 @@ struct Answer {
   }
 };
 
-bool is_true(const void* logical) { return load<uint8_t>(logical) & 1; }
-
 }  // namespace
 }  // namespace tavrun
 
@@ -104,7 +103,7 @@ void for_getenv(const char* name, char* value, int32_t* length, int32_t* status,
                 const void* trim_name, size_t name_length, size_t value_length) {
   Answer answer = {value, value_length, length, status};
   std::string_view wanted(name, name_length);
-  if (!trim_name || is_true(trim_name)) wanted = trim_right(wanted);
+  if (!trim_name || is_true(load<int8_t>(trim_name))) wanted = trim_right(wanted);
   if (wanted.empty()) return answer.fail(FOR_VALUE_MISSING);
 
   const HeapBlock<char> terminated(wanted.size() + 1);

@@ -1,5 +1,4 @@
 // OpenMP reductions over arrays: the identity of each operator and the way it combines elements.
-#include <bit>
 #include <concepts>
 #include <cstdlib>
 #include <functional>
@@ -8,6 +7,7 @@
 #include "core/bytes.h"
 #include "intrinsics/array_walk.h"
 #include "tavrun/openmp_arrays.h"
+#include "tavrun/real_kinds.h"
 
 namespace tavrun {
 namespace {
@@ -29,18 +29,15 @@ struct PlainComplex {
 };
 
 template <typename T>
-constexpr bool is_ordered = std::totally_ordered<T>;
-
-template <typename T>
 constexpr T highest = std::numeric_limits<T>::max();
 template <typename T>
 constexpr T lowest = std::numeric_limits<T>::lowest();
 
-constexpr uint64_t huge_quad_words[] = {0xffffffffffffffff, 0x7ffeffffffffffff};
+// The standard library does not know REAL(16).
 template <>
-constexpr __float128 highest<__float128> = std::bit_cast<__float128>(huge_quad_words);
+constexpr for_real16 highest<for_real16> = 0x1.ffffffffffffffffffffffffffffp16383Q;
 template <>
-constexpr __float128 lowest<__float128> = -highest<__float128>;
+constexpr for_real16 lowest<for_real16> = -highest<for_real16>;
 
 // A tie gives the private value. So does a NaN on either side, except in REAL(16).
 template <typename Order>
@@ -48,7 +45,7 @@ struct Foremost {
   template <typename T>
   T operator()(T shared, T priv) const {
     const Order precedes;
-    if constexpr (std::same_as<T, __float128>) {
+    if constexpr (std::same_as<T, for_real16>) {
       return precedes(priv, shared) || priv == shared ? priv : shared;
     } else {
       return precedes(shared, priv) ? shared : priv;
@@ -89,7 +86,7 @@ Reduction<T> reduction_for(int32_t op) {
     case FOR_REDUCE_MULTIPLY: return {T{1}, combine_run<T, Arithmetic<std::multiplies<>>>};
     case FOR_REDUCE_SUBTRACT: return {T{0}, combine_run<T, Arithmetic<std::minus<>>>};
   }
-  if constexpr (is_ordered<T>) {
+  if constexpr (std::totally_ordered<T>) {
     if (op == FOR_REDUCE_MAX) return {lowest<T>, combine_run<T, Foremost<std::greater<>>>};
     if (op == FOR_REDUCE_MIN) return {highest<T>, combine_run<T, Foremost<std::less<>>>};
   }
@@ -121,10 +118,10 @@ void with_reduction(int32_t op, int32_t type, Use use) {
     case FOR_REDUCE_INTEGER8: return use(reduction_for<int64_t>(op));
     case FOR_REDUCE_REAL4: return use(reduction_for<float>(op));
     case FOR_REDUCE_REAL8: return use(reduction_for<double>(op));
-    case FOR_REDUCE_REAL16: return use(reduction_for<__float128>(op));
+    case FOR_REDUCE_REAL16: return use(reduction_for<for_real16>(op));
     case FOR_REDUCE_COMPLEX8: return use(reduction_for<PlainComplex<float>>(op));
     case FOR_REDUCE_COMPLEX16: return use(reduction_for<PlainComplex<double>>(op));
-    case FOR_REDUCE_COMPLEX32: return use(reduction_for<PlainComplex<__float128>>(op));
+    case FOR_REDUCE_COMPLEX32: return use(reduction_for<PlainComplex<for_real16>>(op));
     default: std::abort();
   }
 }

@@ -1,10 +1,10 @@
 // RANDOM_NUMBER and RANDOM_SEED: L'Ecuyer's 1988 combination of two Lehmer generators.
 #include <array>
-#include <bit>
 #include <climits>
 
 #include "core/bytes.h"
 #include "core/process_state.h"
+#include "intrinsics/arguments.h"
 #include "intrinsics/clock_seed.h"
 #include "tavrun/random.h"
 
@@ -39,8 +39,7 @@ using Second = Lehmer<40692, 2147483399>;
 constexpr float single_scale = 0x1p-31F;
 // Not the nearest double to 1/2147483563, but the sequence is defined by it.
 constexpr double double_scale = 0x1.000000a9ffffep-31;
-constexpr uint64_t quad_scale_words[] = {0x70E4004AF76831C8, 0x3FE0000000AA0000};
-constexpr __float128 quad_scale = std::bit_cast<__float128>(quad_scale_words);
+constexpr for_real16 quad_scale = for_real16(1) / (First::highest_seed + 1);
 
 struct Seeds {
   uint32_t first;
@@ -96,7 +95,7 @@ using namespace tavrun;
 
 float for_random_number_single() { return draw(single_scale); }
 double for_random_number() { return draw(double_scale); }
-void for_random_number_quad(__float128* result) { store(result, draw(quad_scale)); }
+void for_random_number_quad(for_real16* result) { put(result, draw(quad_scale)); }
 
 for_real4x4 for_simd_random_number_single() {
   return draw_lanes<for_real4x4>(~for_mask4x4{}, single_scale);

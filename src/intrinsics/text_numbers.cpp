@@ -2,16 +2,15 @@
 #include "tavrun/text_numbers.h"
 
 #include "core/diagnostics.h"
-#include "core/text.h"
 #include "format/value_editing.h"
+#include "intrinsics/character_value.h"
 
 namespace tavrun {
 namespace {
 
 template <typename Number>
 Number number_in(const char* characters, int64_t length, uint8_t type) {
-  const std::string_view text =
-      without_trailing_blanks({characters, size_t(std::max<int64_t>(length, 0))});
+  const std::string_view text = trim_right(character_value(characters, length));
   Number number = 0;
   if (text.empty()) return number;
 
