@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <span>
@@ -77,20 +78,29 @@ bool is_mapped(uint64_t address) {
   return mincore(reinterpret_cast<void*>(address - address % page_size), 1, &resident) == 0;
 }
 
-// A hypervisor that saves the x87 state between the instruction and its trap may keep only the low
-// halves of the last instruction's and operand's addresses. The whole address then lies within
-// 2 GiB of a general register or the instruction pointer. 0 unless exactly one such is mapped.
-uint64_t whole_address(const mcontext_t& machine, uint64_t saved) {
-  const bool runs_at_low_addresses = uint64_t(machine.gregs[REG_RIP]) <= UINT32_MAX;
-  if (saved == 0 || saved > UINT32_MAX || (runs_at_low_addresses && is_mapped(saved))) return saved;
+// The mapped address with these low bits that lies within `reach` bytes of a general register or
+// the instruction pointer. 0 unless there is exactly one.
+uint64_t address_near_registers(const mcontext_t& machine, uint32_t low_bits, int64_t reach) {
   uint64_t found = 0;
   for (const uint64_t base : std::span(machine.gregs, REG_RIP + 1)) {
-    const uint64_t candidate = base + int32_t(saved - base);
-    if (candidate <= UINT32_MAX || candidate == found || !is_mapped(candidate)) continue;
+    const int64_t distance = int32_t(low_bits - base);
+    const uint64_t candidate = base + distance;
+    if (std::abs(distance) > reach || candidate <= UINT32_MAX || candidate == found) continue;
+    if (!is_mapped(candidate)) continue;
     if (found != 0) return 0;
     found = candidate;
   }
   return found;
+}
+
+// A hypervisor that saves the x87 state between the instruction and its trap may keep only the low
+// halves of the last instruction's and operand's addresses. 0 when the rest cannot be told.
+uint64_t whole_address(const mcontext_t& machine, uint64_t saved) {
+  constexpr int64_t usual_displacement = 4096;
+  const bool runs_at_low_addresses = uint64_t(machine.gregs[REG_RIP]) <= UINT32_MAX;
+  if (saved == 0 || saved > UINT32_MAX || (runs_at_low_addresses && is_mapped(saved))) return saved;
+  const uint64_t close_by = address_near_registers(machine, saved, usual_displacement);
+  return close_by != 0 ? close_by : address_near_registers(machine, saved, INT32_MAX);
 }
 
 void zero_register(_libc_fpstate& x87, int index) {

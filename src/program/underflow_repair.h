@@ -6,8 +6,7 @@
 namespace tavrun {
 
 // Makes +0 the result of the x87 instruction that underflowed, if one did, and withdraws the
-// exception, so that the interrupted code can go on. False, with nothing changed, when that cannot
-// be done.
+// exception, so that the interrupted code can go on. False when that cannot be done.
 bool repair_underflow(mcontext_t& machine);
 
 }  // namespace tavrun

@@ -83,7 +83,6 @@ TEST(Underflow, TheResultBecomesZeroAndNothingElseChanges) {
   }
 }
 
-#ifndef TAVRUN_SANITIZED  // with shadow memory mapped, more than one address would fit
 TEST(Underflow, IsRepairedWhenTheSavedAddressesHaveLostTheirHighHalves) {
   const auto child = run_in_mode(flushing, [] {
     static struct sigaction librarys;
@@ -100,7 +99,6 @@ TEST(Underflow, IsRepairedWhenTheSavedAddressesHaveLostTheirHighHalves) {
   });
   EXPECT_EQ(child.out, "small 7 [0]");
 }
-#endif
 
 TEST(Underflow, TheFirstTwoAreReportedAndAllAreCounted) {
   const auto child = run_in_mode(flushing | FOR_FPE_COUNT_UNDERFLOW, [] {
