@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "core/signal_deferral.h"
 #include "units/async/async_units.h"
 #include "units/connection/dispositions.h"
 #include "units/connection/open_spec.h"
@@ -99,6 +100,8 @@ void close_all_units() {
   for (lub *unit = for__get_next_lub(nullptr), *next = nullptr; unit != nullptr; unit = next) {
     next = for__get_next_lub(unit);
     if (is_abandoned(*unit)) continue;
+    // Closing a pipe can block for ever, and the program must stay stoppable meanwhile.
+    const DeferSignals until_closed(unit->seekable);
     const bool in_mid_statement = std::exchange(unit->busy, true);
     Status status = in_mid_statement ? rescue_held_records(*unit) : ok;
     if (!in_mid_statement && unit->connected) status = for__close_proc(Disposition::unset, *unit);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/environment.h"
+#include "core/signal_deferral.h"
 #include "units/async/async_units.h"
 #include "units/connection/file_name.h"
 #include "units/statement/internal_file.h"
@@ -131,6 +132,7 @@ void end_hold(lub& unit) {
 }
 
 void reset_unit(lub& unit) {
+  const DeferSignals until_relinked;  // the exit handler finds its way by `unit` and `next`
   const lub old = unit;
   unit = lub{};
   unit.unit = old.unit;
