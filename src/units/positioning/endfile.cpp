@@ -52,13 +52,19 @@ Status mark_end_of_file(lub& unit) {
   const int64_t position = logical_pos(unit);
   notice_open_end_file_line(unit);
   const for_file_info line_state = unit.formatted ? *unit.file_info : for_file_info{};
-  if (Status s = put_end_file_record(unit)) return s;
+  Status status = put_end_file_record(unit);
+  if (unit.seekable) {
+    if (status == ok && !move_unit_to(unit, position)) status = msg::endfile_error;
+    if (unit.formatted) *unit.file_info = line_state;
+  }
+  if (status != ok) {
+    // Left in the buffer or in the file, the record would hide those that are written next.
+    empty_buffer(unit);
+    take_back_output(unit, position);
+    return status;
+  }
   unit.position_asis = false;
-  if (!unit.seekable) return ok;
-
-  if (!move_unit_to(unit, position)) return msg::endfile_error;
-  if (unit.formatted) *unit.file_info = line_state;
-  unit.truncate_after_write = ends_at_last_write(unit);
+  if (unit.seekable) unit.truncate_after_write = ends_at_last_write(unit);
   return ok;
 }
 

@@ -31,7 +31,7 @@ bool end_file_record_at(lub& unit, int64_t position) {
 
 bool file_ends_here(lub& unit) {
   struct stat64 info;
-  if (!follow_descriptor(unit) || !stat_descriptor(unit, info)) return true;
+  if (!follow_descriptor(unit) || !stat_descriptor(unit, info)) return false;
   const int64_t position = logical_pos(unit);
   if (unit.file_kind != FileKind::blocked_sequential) {
     return position >= info.st_size || end_file_record_at(unit, position);
@@ -44,12 +44,13 @@ bool input_has_ended(lub& unit) {
   const bool is_output = unit.write_only || (!unit.ra_held && logical_pos(unit) != 0);
   if (is_output) return true;
   if (unit.read_partial) return false;
-  return begin_reading(unit) != ok || !move_unit_to(unit, logical_pos(unit)) ||
-         fill_buffer(unit, 1) != ok || unit.ra_left == 0;
+  return begin_reading(unit) == ok && move_unit_to(unit, logical_pos(unit)) &&
+         fill_buffer(unit, 1) == ok && unit.ra_left == 0;
 }
 
 Status test_end_of_file(lub& unit, int32_t& answer) {
-  // The result is a LOGICAL, in which a program could not tell an error from true.
+  // The result is a LOGICAL, in which a program could not tell an error from true. A file that
+  // cannot be examined has not ended, so that the program goes on to a READ, which can report it.
   unit.stmt_flags &= ~FOR_IO_TAKES_ERRORS;
   if (!unit.connected) return msg::unknown_unit_number;
   if (unit.file_kind == FileKind::standard_output) return msg::eof_on_terminal;
