@@ -1,8 +1,6 @@
 // Copy-in and copy-out of array arguments.
 #include "tavrun/array_copy.h"
 
-#include <cstdlib>
-
 #include "core/diagnostics.h"
 #include "intrinsics/array_walk.h"
 
@@ -44,7 +42,7 @@ void for_array_copy_out(void* copy, const for_array_descriptor* desc) {
   if (copy == desc->base) return;
   require_copyable_rank(*desc);
   array_copy_out(*desc, copy);
-  std::free(copy);
+  for__free_vm(copy);
 }
 
 int32_t for_alloc_copy() { return 0; }

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 
+#include "core/heap.h"
 #include "tavrun/array_descriptor.h"
 
 namespace tavrun {
@@ -29,7 +29,7 @@ inline size_t packed_size(const for_array_descriptor& array) {
 
 // Room from malloc for a packed copy. Null only for lack of memory: an empty array has an address.
 inline void* allocate_packed(const for_array_descriptor& array) {
-  return std::malloc(std::max<size_t>(packed_size(array), 1));
+  return allocate<char>(std::max<size_t>(packed_size(array), 1));
 }
 
 // Elements that are consecutive in array element order and evenly spaced in memory.

@@ -1,6 +1,4 @@
 // A thread's private copy of a shared array: its descriptor, its storage and its values.
-#include <cstdlib>
-
 #include "intrinsics/array_walk.h"
 #include "tavrun/openmp_arrays.h"
 
@@ -27,7 +25,7 @@ void* _f90_alloc_private(for_array_descriptor* priv, const for_array_descriptor*
   return priv->base;
 }
 
-void _f90_free_private(for_array_descriptor* priv) { std::free(priv->base); }
+void _f90_free_private(for_array_descriptor* priv) { for__free_vm(priv->base); }
 
 void _f90_firstprivate_copy(for_array_descriptor* priv, const for_array_descriptor* shared) {
   array_copy_in(priv->base, *shared);
