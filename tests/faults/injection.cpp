@@ -1,0 +1,207 @@
+// The C library's functions, as the library under test finds them.
+#include "faults/injection.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+// The sanitizers allocate before they are ready to check anything.
+#define UNCHECKED __attribute__((no_sanitize("address", "thread", "undefined")))
+
+// Declares `next`, the function that `name` stands in front of, and `by_library`.
+#define FORWARDS(name)                                                                    \
+  static decltype(&name) next;                                                            \
+  if (next == nullptr) next = reinterpret_cast<decltype(&name)>(dlsym(RTLD_NEXT, #name)); \
+  const bool by_library = is_library_code(__builtin_return_address(0))
+
+namespace faults {
+namespace {
+
+uintptr_t library_code_start, library_code_end;
+
+UNCHECKED bool is_library_code(const void* address) {
+  return uintptr_t(address) >= library_code_start && uintptr_t(address) < library_code_end;
+}
+
+int find_library_code(dl_phdr_info* object, size_t, void*) {
+  if (std::strstr(object->dlpi_name, "libtavrun.so") == nullptr) return 0;
+  for (int i = 0; i < object->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& segment = object->dlpi_phdr[i];
+    if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_X)) continue;
+    library_code_start = object->dlpi_addr + segment.p_vaddr;
+    library_code_end = library_code_start + segment.p_memsz;
+  }
+  return 1;
+}
+
+[[maybe_unused]] const int library_found = dl_iterate_phdr(find_library_code, nullptr);
+
+Fault injected;
+std::atomic<int64_t> calls_past_first = -1;  // negative until the fault strikes
+std::atomic<int64_t> blocks = 0;
+std::atomic<int> system_calls_under_way = 0;
+
+// What `call` answers under the injected fault. It takes the number of bytes to move, if any.
+template <typename Result, typename Call>
+Result disturbed(Calls kind, Result failure, size_t size, Call call) {
+  const int64_t past = injected.calls & kind ? ++calls_past_first : -1;
+  const int64_t last = injected.effect == Effect::tear ? 1 : 0;
+  if (past < 0 || (past > last && !injected.lasts)) return call(size);
+
+  switch (injected.effect) {
+    case Effect::cut_short: return call(size == 0 ? 0 : 1);
+    case Effect::interrupt: return past % 2 == 0 ? (errno = EINTR, failure) : call(size);
+    case Effect::terminate: {
+      const Result result = call(size);
+      std::raise(SIGTERM);
+      return result;
+    }
+    case Effect::tear:
+      if (past == 0) return call((size + 1) / 2);
+      break;
+    case Effect::fail: break;
+  }
+  if (kind == closes) call(size);  // the descriptor is gone all the same
+  errno = kind == allocations ? ENOMEM : EIO;
+  return failure;
+}
+
+template <typename Call>
+int64_t system_call(bool by_library, Calls kind, size_t size, Call call) {
+  if (!by_library) return call(size);
+  ++system_calls_under_way;
+  const auto result = disturbed<int64_t>(kind, -1, size, call);
+  --system_calls_under_way;
+  return result;
+}
+
+template <typename Call>
+void* allocation(bool is_new, Call call) {
+  void* block = disturbed<void*>(allocations, nullptr, 0, call);
+  blocks += is_new && block != nullptr;
+  return block;
+}
+
+void set_timer(suseconds_t microseconds) {
+  const itimerval once = {.it_interval = {}, .it_value = {0, microseconds}};
+  setitimer(ITIMER_REAL, &once, nullptr);
+}
+
+void terminate_if_in_library(int, siginfo_t*, void* context) {
+  const greg_t instruction = static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP];
+  if (system_calls_under_way != 0 || is_library_code(reinterpret_cast<void*>(instruction))) {
+    std::raise(SIGTERM);
+  } else {
+    set_timer(20);
+  }
+}
+
+}  // namespace
+
+void terminate_after(int microseconds) {
+  struct sigaction action = {};
+  action.sa_sigaction = terminate_if_in_library;
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigaction(SIGALRM, &action, nullptr);
+  set_timer(microseconds);
+}
+
+void inject(const Fault& fault, int64_t nth) {
+  calls_past_first = -nth;
+  injected = fault;
+}
+
+bool withdraw() {
+  injected = {};
+  return calls_past_first >= 0;
+}
+
+int64_t blocks_in_use() { return blocks; }
+
+}  // namespace faults
+
+using namespace faults;
+
+UNCHECKED void* malloc(size_t size) noexcept {
+  FORWARDS(malloc);
+  return by_library ? allocation(true, [=](size_t) { return next(size); }) : next(size);
+}
+
+UNCHECKED void* realloc(void* block, size_t size) noexcept {
+  FORWARDS(realloc);
+  if (!by_library) return next(block, size);
+  return allocation(block == nullptr, [=](size_t) { return next(block, size); });
+}
+
+UNCHECKED void free(void* block) noexcept {
+  // The look-up frees the text of any earlier one that has failed, and so comes here again.
+  static bool looking_up = false;
+  if (looking_up) return;
+  static decltype(&free) next;
+  if (next == nullptr) {
+    looking_up = true;
+    next = reinterpret_cast<decltype(&free)>(dlsym(RTLD_NEXT, "free"));
+    looking_up = false;
+  }
+  if (block != nullptr && is_library_code(__builtin_return_address(0))) --blocks;
+  next(block);
+}
+
+ssize_t read(int fd, void* into, size_t size) {
+  FORWARDS(read);
+  return system_call(by_library, reads, size, [=](size_t n) { return next(fd, into, n); });
+}
+
+ssize_t pread64(int fd, void* into, size_t size, off64_t offset) {
+  FORWARDS(pread64);
+  return system_call(by_library, reads, size, [=](size_t n) { return next(fd, into, n, offset); });
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+  FORWARDS(write);
+  return system_call(by_library, writes, size, [=](size_t n) { return next(fd, data, n); });
+}
+
+ssize_t pwrite64(int fd, const void* data, size_t size, off64_t offset) {
+  FORWARDS(pwrite64);
+  return system_call(by_library, writes, size, [=](size_t n) { return next(fd, data, n, offset); });
+}
+
+off64_t lseek64(int fd, off64_t offset, int whence) noexcept {
+  FORWARDS(lseek64);
+  return system_call(by_library, seeks, 0, [=](size_t) { return next(fd, offset, whence); });
+}
+
+int ftruncate64(int fd, off64_t length) noexcept {
+  FORWARDS(ftruncate64);
+  return int(system_call(by_library, truncations, 0, [=](size_t) { return next(fd, length); }));
+}
+
+int fstat64(int fd, struct stat64* info) noexcept {
+  FORWARDS(fstat64);
+  return int(system_call(by_library, stats, 0, [=](size_t) { return next(fd, info); }));
+}
+
+int open64(const char* name, int flags, ...) {
+  FORWARDS(open64);
+  va_list rest;
+  va_start(rest, flags);
+  const mode_t mode = flags & O_CREAT ? va_arg(rest, mode_t) : 0;
+  va_end(rest);
+  return int(system_call(by_library, opens, 0, [=](size_t) { return next(name, flags, mode); }));
+}
+
+int close(int fd) {
+  FORWARDS(close);
+  return int(system_call(by_library, closes, 0, [=](size_t) { return next(fd); }));
+}

@@ -1,0 +1,52 @@
+// Makes the library's allocations and system calls fail. The test program defines these functions
+// itself, and tells the library's calls from all others by where they come from.
+#pragma once
+
+#include <cstdint>
+
+namespace faults {
+
+enum Calls : unsigned {
+  allocations = 1 << 0,
+  reads = 1 << 1,
+  writes = 1 << 2,
+  seeks = 1 << 3,
+  truncations = 1 << 4,
+  closes = 1 << 5,
+  opens = 1 << 6,
+  stats = 1 << 7,
+  file_calls = reads | writes | seeks | truncations | closes | opens | stats,
+};
+
+enum class Effect {
+  fail,
+  tear,       // moves half of the bytes, and the next call fails
+  cut_short,  // moves one byte
+  interrupt,  // EINTR, but never twice in a row
+  terminate,  // SIGTERM arrives as the call returns
+};
+
+struct Fault {
+  const char* name;
+  unsigned calls;
+  Effect effect;
+  bool lasts = false;  // it also strikes every such call that follows
+
+  // Whether the library must get over it without a word.
+  bool is_harmless() const { return effect == Effect::cut_short || effect == Effect::interrupt; }
+};
+
+// The fault is to strike the `nth` of its calls from now, counting from 1.
+void inject(const Fault& fault, int64_t nth);
+
+// Ends the injection. True if the fault has struck.
+bool withdraw();
+
+// Has SIGTERM arrive at some moment after this time at which the library is at work. The test's
+// own code is spared, because no exit handler could follow it into the allocator.
+void terminate_after(int microseconds);
+
+// How many heap blocks the library has at the moment.
+int64_t blocks_in_use();
+
+}  // namespace faults

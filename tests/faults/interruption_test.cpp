@@ -1,0 +1,103 @@
+// Input that trickles in, and SIGTERM while units hold records.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "faults/file_kinds.h"
+#include "faults/injection.h"
+#include "support/reports.h"
+#include "support/scratch_folder.h"
+#include "support/unit_io.h"
+#include "tavrun/program.h"
+
+namespace {
+
+using namespace faults;
+using namespace fortran;
+using namespace support;
+using std::string;
+
+constexpr int32_t unit = 10;
+const string killed = "vostra: error (78): process killed (SIGTERM)\n";
+
+TEST(Trickle, APipeThatGivesOneByteAtATimeGivesWholeRecords) {
+  for (const FileKind& kind : file_kinds()) {
+    const Records records = records_of(kind, 6);
+    const string bytes = undisturbed(kind, records);
+    if (kind.is(addressed) || bytes.size() > 16 * PIPE_BUF) continue;
+    SCOPED_TRACE(kind);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    const string name = "/proc/self/fd/" + std::to_string(ends[0]);
+    ASSERT_EQ(kind.open(unit, name, false, {{FOR_KEY_STATUS, "OLD"}, {FOR_KEY_ACTION, "READ"}}), 0);
+    for (int fd : ends) close(fd);
+
+    inject({"one byte", reads, Effect::cut_short, true}, 1);
+    Record found;
+    for (const Record& record : records) {
+      found.text.assign(record.text.size(), '?');
+      EXPECT_EQ(kind.read(unit, found), 0);
+      EXPECT_TRUE(found.text == record.text) << record.number;
+    }
+    EXPECT_EQ(kind.read(unit, found), FOR_IOSTAT_END);
+    EXPECT_TRUE(withdraw());
+    EXPECT_EQ(close_unit(unit), 0);
+  }
+}
+
+// The record under way may be in the file too, or a part of it if it took several system calls.
+TEST(Termination, AtAnyMomentLeavesEachRecordThatWasReportedOnce) {
+  auto* reported = static_cast<volatile size_t*>(
+      mmap(nullptr, sizeof(size_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  for (const FileKind& kind : file_kinds()) {
+    const Records records = records_of(kind, kind.longest > 10'000 ? 12 : 400);
+    for (int moment = 1; moment <= 5; ++moment) {
+      *reported = 0;
+      auto program = [&] {
+        for_rtl_init_(nullptr, nullptr);
+        kind.open(unit, "f", true, {{FOR_KEY_STATUS, "REPLACE"}});
+        terminate_after(1 + moment * 97 % 700);
+        for (const Record& record : records)
+          *reported = *reported + (kind.write(unit, record) == 0);
+        std::raise(SIGTERM);
+      };
+      ASSERT_EQ(run_child(program, without_tracebacks()).err, killed) << kind;
+      const size_t count = *reported;
+      const string file = file_bytes("f"), most = undisturbed(kind, records_of(kind, count + 1));
+      string least = undisturbed(kind, records_of(kind, count));
+      if (!least.empty()) least.pop_back();  // it may mark the file's end
+      ASSERT_TRUE(file.starts_with(least) && file.size() <= most.size())
+          << kind << ": " << file.size() << " bytes for " << count << " records";
+    }
+  }
+}
+
+TEST(Termination, WhileTheUnitsAreBeingClosedCostsNoneOfThemItsRecords) {
+  constexpr int32_t units[] = {9, 10, 11, 1000};
+  for (int64_t nth = 1;; ++nth) {
+    auto program = [&] {
+      for_rtl_init_(nullptr, nullptr);
+      open_unit(8, {{FOR_KEY_DISPOSE, "DELETE"}});
+      for (int32_t number : units) {
+        open_unit(number, {{FOR_KEY_STATUS, "REPLACE"}, {FOR_KEY_BUFFERED, "YES"}});
+        write_line(number, "held");
+        write_part(number, "partial");
+      }
+      inject({"SIGTERM", file_calls, Effect::terminate}, nth);
+      for_rtl_finish_();
+    };
+    const ChildResult run = run_child(program, without_tracebacks());
+    SCOPED_TRACE(nth);
+    for (int32_t number : units) {
+      EXPECT_EQ(file_bytes("fort." + std::to_string(number)), "held\npartial\n") << number;
+    }
+    EXPECT_FALSE(file_exists("fort.8"));
+    if (run.status == 0 && nth > 1) break;
+    ASSERT_EQ(run.err, killed);
+  }
+}
+
+}  // namespace
