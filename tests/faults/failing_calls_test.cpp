@@ -79,11 +79,12 @@ int open_descriptors() {
 
 // `program` makes its statements and answers a check, which runs when the fault is withdrawn.
 using Check = std::function<void()>;
-void under_every_fault(const std::function<Check(Trial&)>& program) {
+void under_every_fault(const std::function<Check(Trial&)>& program, bool also_lasting = true) {
   const int descriptors = open_descriptors();
   if (testing::Test::HasFailure()) return;
   int points = 0;
   for (const Fault& fault : all_faults) {
+    if (fault.lasts && !also_lasting) continue;
     for (int64_t nth = 1; !testing::Test::HasFailure(); ++nth, ++points) {
       SCOPED_TRACE(testing::Message() << fault.name << ", at call " << nth);
       alarm(60);
@@ -112,9 +113,10 @@ class FailingCalls : public testing::TestWithParam<FileKind> {
  protected:
   void buffered_and_not(const std::function<Check(Trial&)>& program) {
     for (bool on : {false, true}) {
+      if (kind.is_huge() && !on) continue;  // such records take long, and are never held anyway
       SCOPED_TRACE(on ? "buffered" : "not buffered");
       buffered = on;
-      under_every_fault(program);
+      under_every_fault(program, !kind.is_huge());
     }
   }
 

@@ -39,6 +39,7 @@ struct FileKind {
   for_io_stmt_flags flags = fortran::iostat;
 
   bool is(unsigned any_of) const { return (traits & any_of) != 0; }
+  bool is_huge() const { return longest > 100'000; }
   int32_t open(int32_t unit, const std::string& file, bool buffered, fortran::Keys more) const;
   int32_t write(int32_t unit, const Record& r) const { return transfers.write({unit, flags}, r); }
   int32_t read(int32_t unit, Record& r) const { return transfers.read({unit, flags}, r); }

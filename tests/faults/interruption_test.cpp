@@ -48,16 +48,22 @@ TEST(Trickle, APipeThatGivesOneByteAtATimeGivesWholeRecords) {
   }
 }
 
+// A killed program leaves its memory behind, which the sanitizers would take long to search.
+void start_program() {
+  std::atexit([] { _exit(EXIT_FAILURE); });
+  for_rtl_init_(nullptr, nullptr);
+}
+
 // The record under way may be in the file too, or a part of it if it took several system calls.
 TEST(Termination, AtAnyMomentLeavesEachRecordThatWasReportedOnce) {
   auto* reported = static_cast<volatile size_t*>(
       mmap(nullptr, sizeof(size_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   for (const FileKind& kind : file_kinds()) {
-    const Records records = records_of(kind, kind.longest > 10'000 ? 12 : 400);
+    const Records records = records_of(kind, kind.is_huge() ? 12 : 400);
     for (int moment = 1; moment <= 5; ++moment) {
       *reported = 0;
       auto program = [&] {
-        for_rtl_init_(nullptr, nullptr);
+        start_program();
         kind.open(unit, "f", true, {{FOR_KEY_STATUS, "REPLACE"}});
         terminate_after(1 + moment * 97 % 700);
         for (const Record& record : records)
@@ -79,7 +85,7 @@ TEST(Termination, WhileTheUnitsAreBeingClosedCostsNoneOfThemItsRecords) {
   constexpr int32_t units[] = {9, 10, 11, 1000};
   for (int64_t nth = 1;; ++nth) {
     auto program = [&] {
-      for_rtl_init_(nullptr, nullptr);
+      start_program();
       open_unit(8, {{FOR_KEY_DISPOSE, "DELETE"}});
       for (int32_t number : units) {
         open_unit(number, {{FOR_KEY_STATUS, "REPLACE"}, {FOR_KEY_BUFFERED, "YES"}});
