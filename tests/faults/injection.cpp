@@ -102,7 +102,8 @@ void terminate_if_in_library(int, siginfo_t*, void* context) {
   if (system_calls_under_way != 0 || is_library_code(reinterpret_cast<void*>(instruction))) {
     std::raise(SIGTERM);
   } else {
-    set_timer(20);
+    static suseconds_t patience = 0;  // grows, or a slow machine might do nothing but this
+    set_timer(patience += 10);
   }
 }
 
