@@ -34,7 +34,8 @@ Status put_direct_record(lub& unit) {
   return for__put_d(unit);
 }
 
-Status next_record(lub& unit, OutputState& state) {
+// "/" and the end of the format: the record goes out, and another takes its place.
+Status start_next_record(lub& unit, OutputState& state) {
   state.record_has_data = false;
   unit.pending_x = 0;
   if (state.file == OutputFile::internal) {
@@ -142,8 +143,8 @@ Status perform(lub& unit, OutputState& state, DataList& list) {
     case FOR_FMT_END:
       if (Status s = check_reversion(format, unit, list)) return s;
       state.reverted = true;
-      return next_record(unit, state);
-    case FOR_FMT_SLASH: return next_record(unit, state);
+      return start_next_record(unit, state);
+    case FOR_FMT_SLASH: return start_next_record(unit, state);
     case FOR_FMT_COLON: return list.outlook_past_empty_items();
     case FOR_FMT_DOLLAR: suppress_line_end(unit, state); return ok;
     case FOR_FMT_T:

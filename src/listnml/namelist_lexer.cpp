@@ -68,7 +68,7 @@ void enter_internal_record(lub& unit) {
 }
 
 // Outside the standard style, the first column of a file is that of carriage control.
-Status next_record(lub& unit) {
+Status enter_next_record(lub& unit) {
   if (unit.is_internal()) {
     if (!next_internal_record(unit)) return msg::end_of_file;
     enter_internal_record(unit);
@@ -84,7 +84,7 @@ Status next_record(lub& unit) {
 Status pass_space(lub& unit) {
   for (pass_blanks(unit); at_line_end(unit); pass_blanks(unit)) {
     pass_rest_of_line(unit);
-    if (Status s = take(unit, '\n') ? ok : next_record(unit)) return s;
+    if (Status s = take(unit, '\n') ? ok : enter_next_record(unit)) return s;
   }
   return ok;
 }
@@ -108,9 +108,14 @@ Status keep(lub& unit, std::string_view& text) {
 
 // ---- Names and marks
 
+// A name that is not a token, such as one outside the group that is read.
+void pass_word(lub& unit) {
+  pass_until(unit, [](char c) { return !is_word_character(c) && c != '$'; });
+}
+
 void take_name(lub& unit, nml_token& token) {
   const char* const start = unit.buf_cursor;
-  pass_until(unit, [](char c) { return !is_word_character(c) && c != '$'; });
+  pass_word(unit);
   token.kind = Class::name;
   token.text = text_from(start, unit);
 }
@@ -153,7 +158,7 @@ void skip_nml_buffer(lub& unit) {
 // The standard style has no doubled delimiter with a half in each of two records. It is looked for
 // along with the next token, so that a mistake in the string itself is reported on its own line.
 Status refuse_split_delimiter(lub& unit, char delimiter) {
-  if (Status s = next_record(unit)) return s;
+  if (Status s = enter_next_record(unit)) return s;
   return take(unit, delimiter) ? Status{msg::namelist_syntax} : ok;
 }
 
@@ -167,12 +172,12 @@ Status scan_string(lub& unit, nml_token& token) {
     pass_until(unit, [=](char c) { return c == delimiter; });
     if (Status s = append(unit, token.text, text_from(start, unit))) return s;
     if (!take(unit, delimiter)) {
-      if (Status s = next_record(unit)) return s;
+      if (Status s = enter_next_record(unit)) return s;
       continue;
     }
     if (at_record_end(unit) && unit.options.std_style) {
       token.last_of_record = delimiter;
-    } else if (Status s = at_record_end(unit) ? next_record(unit) : ok) {
+    } else if (Status s = at_record_end(unit) ? enter_next_record(unit) : ok) {
       return s;
     }
     if (!take(unit, delimiter)) return ok;
@@ -388,7 +393,7 @@ Status scan_outside_group(lub& unit, nml_token& token) {
     if (Status s = pass_space(unit)) return s;
     if (take_listing_request(unit, token)) return ok;
     if (is_letter(*unit.buf_cursor)) {
-      take_name(unit, token);
+      pass_word(unit);
     } else if (!take(unit, is_group_marker)) {
       if (!take(unit, ',') && !take(unit, '=')) skip_nml_buffer(unit);
     } else if (!marker_starts_group(unit)) {
