@@ -10,7 +10,7 @@ namespace {
 
 constexpr StatementForm sequential_form = {
     .kind = StatementKind::text_write,
-    .keyword_rules = {"for_wseq_fmt", __LINE__},
+    .keyword_rules = {"for_wseq_fmt", 13},
     .implicit_open = {Access::sequential, OpenStatus::unknown, Form::formatted},
 };
 
@@ -22,7 +22,7 @@ constexpr StatementForm direct_form = {
 
 constexpr StatementForm rewrite_form = {
     .kind = StatementKind::rewrite,
-    .keyword_rules = {"for_rewrite", __LINE__},
+    .keyword_rules = {"for_rewrite", 25},
 };
 
 constexpr StatementForm internal_form = {

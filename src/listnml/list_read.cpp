@@ -16,13 +16,13 @@ namespace {
 
 constexpr StatementForm external_form = {
     .kind = StatementKind::list_read,
-    .keyword_rules = {"for_rseq_lis", __LINE__},
+    .keyword_rules = {"for_rseq_lis", 19},
     .implicit_open = {Access::sequential, OpenStatus::old, Form::formatted},
 };
 
 constexpr StatementForm internal_form = {
     .kind = StatementKind::list_read,
-    .keyword_rules = {"for_rint_lis", __LINE__},
+    .keyword_rules = {"for_rint_lis", 25},
     .internal_name = "Internal List-Directed Read",
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr StatementForm form = {
     .kind = StatementKind::text_write,
-    .keyword_rules = {"for_wseq_lis", __LINE__},
+    .keyword_rules = {"for_wseq_lis", 18},
     .implicit_open = {Access::sequential, OpenStatus::unknown, Form::formatted},
 };
 

@@ -9,7 +9,7 @@ namespace {
 
 constexpr StatementForm form = {
     .kind = StatementKind::write,
-    .keyword_rules = {"for_wint_lis", __LINE__},
+    .keyword_rules = {"for_wint_lis", 12},
     .internal_name = "Internal List-Directed Write",
 };
 

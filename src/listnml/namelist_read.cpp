@@ -19,13 +19,13 @@ using Class = nml_token_class;
 
 constexpr StatementForm external_form = {
     .kind = StatementKind::namelist_read,
-    .keyword_rules = {"for_rseq_nml", __LINE__},
+    .keyword_rules = {"for_rseq_nml", 22},
     .implicit_open = {Access::sequential, OpenStatus::old, Form::formatted},
 };
 
 constexpr StatementForm internal_form = {
     .kind = StatementKind::namelist_read,
-    .keyword_rules = {"for_rseq_nml", __LINE__},
+    .keyword_rules = {"for_rseq_nml", 28},
     .internal_name = "Internal Formatted NML Read",
 };
 

@@ -17,13 +17,13 @@ namespace {
 
 constexpr StatementForm external_form = {
     .kind = StatementKind::write,
-    .keyword_rules = {"for_wseq_nml", __LINE__},
+    .keyword_rules = {"for_wseq_nml", 20},
     .implicit_open = {Access::sequential, OpenStatus::unknown, Form::formatted},
 };
 
 constexpr StatementForm internal_form = {
     .kind = StatementKind::write,
-    .keyword_rules = {"for_wseq_nml", __LINE__},
+    .keyword_rules = {"for_wseq_nml", 26},
     .internal_name = "Internal NML Write or ENCODE",
 };
 

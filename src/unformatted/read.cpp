@@ -162,11 +162,10 @@ Status read_direct(lub& unit, int64_t record, ItemList items) {
 
 constexpr StatementForm sequential_form = {
     StatementKind::read,
-    {"for_rseq", __LINE__},
+    {"for_rseq", 165},
     {Access::sequential, OpenStatus::old, Form::unformatted}};
-constexpr StatementForm direct_form = {StatementKind::read,
-                                       {"for_rdir", __LINE__},
-                                       {Access::direct, OpenStatus::old, Form::unformatted}};
+constexpr StatementForm direct_form = {
+    StatementKind::read, {"for_rdir", 168}, {Access::direct, OpenStatus::old, Form::unformatted}};
 
 }  // namespace
 }  // namespace tavrun

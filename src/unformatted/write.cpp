@@ -188,12 +188,12 @@ Status rewrite(lub& unit, ItemList items) {
 
 constexpr StatementForm sequential_form = {
     StatementKind::write,
-    {"for_wseq", __LINE__},
+    {"for_wseq", 191},
     {Access::sequential, OpenStatus::unknown, Form::unformatted}};
 constexpr StatementForm direct_form = {StatementKind::write,
-                                       {"for_wdir", __LINE__},
+                                       {"for_wdir", 194},
                                        {Access::direct, OpenStatus::unknown, Form::unformatted}};
-constexpr StatementForm rewrite_form = {StatementKind::rewrite, {"for_rewrite", __LINE__}};
+constexpr StatementForm rewrite_form = {StatementKind::rewrite, {"for_rewrite", 196}};
 
 }  // namespace
 }  // namespace tavrun

@@ -1,12 +1,18 @@
 // How a statement's condition reaches IOSTAT, IOMSG and ERRSNS, or ends the program.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "support/reports.h"
 #include "support/scratch_folder.h"
 #include "support/unit_io.h"
+#include "tavrun/async.h"
+#include "tavrun/formatted_io.h"
 #include "tavrun/list_io.h"
+#include "tavrun/namelist.h"
+#include "tavrun/positioning.h"
 #include "tavrun/unformatted.h"
 
 namespace {
@@ -14,6 +20,7 @@ namespace {
 using namespace fortran;
 using namespace support;
 using std::string;
+using ::testing::HasSubstr;
 
 using Errsns = std::array<int32_t, 5>;
 
@@ -115,6 +122,64 @@ TEST(Conditions, BadKeywordsAndDescriptorsAreRefused) {
               Statement{10}.run(for_write_seq, Items(Item(3, FOR_PASS_VALUE, {0})));
             }).status,
             8);
+}
+
+// Each statement names its own place, whatever the code around it becomes.
+TEST(Conditions, AKeywordListThatCannotBeReadIsAnInternalErrorAtAFixedPlace) {
+  using Run = std::function<int32_t(Statement&)>;
+  const string text = "    ";
+  const Items internal(text);
+  const Run statements[] = {
+      [](Statement& s) { return s.run(for_write_seq_fmt, Items(), nullptr); },
+      [](Statement& s) { return s.run(for_read_seq_fmt, Items(), nullptr); },
+      [](Statement& s) { return s.run(for_write_dir_fmt, Items(), int64_t{1}, nullptr); },
+      [](Statement& s) { return s.run(for_read_dir_fmt, Items(), int64_t{1}, nullptr); },
+      [](Statement& s) { return s.run(for_rewrite_fmt, Items(), nullptr); },
+      [&](Statement& s) { return s.run_internal(for_write_int_fmt, internal, nullptr); },
+      [&](Statement& s) { return s.run_internal(for_read_int_fmt, internal, nullptr); },
+      [](Statement& s) { return s.run(for_write_seq_lis, Items()); },
+      [](Statement& s) { return s.run(for_read_seq_lis, Items()); },
+      [&](Statement& s) { return s.run_internal(for_write_int_lis, internal); },
+      [&](Statement& s) { return s.run_internal(for_read_int_lis, internal); },
+      [](Statement& s) { return s.run(for_write_seq_nml, Items()); },
+      [](Statement& s) { return s.run(for_read_seq_nml, Items()); },
+      [&](Statement& s) { return s.run_internal(for_write_int_nml, internal); },
+      [&](Statement& s) { return s.run_internal(for_read_int_nml, internal); },
+      [](Statement& s) { return s.run(for_write_seq, Items()); },
+      [](Statement& s) { return s.run(for_read_seq, Items()); },
+      [](Statement& s) { return s.run(for_write_dir, Items(), int64_t{1}); },
+      [](Statement& s) { return s.run(for_read_dir, Items(), int64_t{1}); },
+      [](Statement& s) { return s.run(for_rewrite, Items()); },
+      [](Statement& s) { return s.position(for_wait); },
+      [](Statement& s) { return s.position(for_backspace); },
+      [](Statement& s) { return s.position(for_rewind); },
+      [](Statement& s) { return s.position(for_endfile); },
+      [](Statement& s) { return s.position(for_eof); },
+      [](Statement& s) { return s.position(for_flush); },
+      [](Statement& s) { return s.position(for_find, int64_t{1}); },
+      [](Statement& s) { return s.position(for_delete, int64_t{1}); },
+  };
+  const string places[] = {
+      "for_wseq_fmt, line 13",   "for_rseq_fmt, line 412", "for_wdir_fmt, line 497",
+      "for_rdir_fmt, line 440",  "for_rewrite, line 25",   "for_wint_fmt, line 376",
+      "for_rint_fmt, line 356",  "for_wseq_lis, line 18",  "for_rseq_lis, line 19",
+      "for_wint_lis, line 12",   "for_rint_lis, line 25",  "for_wseq_nml, line 20",
+      "for_rseq_nml, line 22",   "for_wseq_nml, line 26",  "for_rseq_nml, line 28",
+      "for_wseq, line 191",      "for_rseq, line 165",     "for_wdir, line 194",
+      "for_rdir, line 168",      "for_rewrite, line 196",  "for_aio, line 10",
+      "for_backspace, line 399", "for_rewind, line 274",   "for_endfile, line 296",
+      "for_endfile, line 632",   "for_flush, line 169",    "for_find, line 352",
+      "for_delete, line 358",
+  };
+  static_assert(std::size(statements) == std::size(places));
+  for (size_t i = 0; i < std::size(statements); ++i) {
+    const auto child = run_child([&] {
+      Statement statement = Statement{10}.with({{FOR_KEY_IOMSG, 1}});
+      statements[i](statement);
+    });
+    EXPECT_EQ(child.status, 8) << places[i];
+    EXPECT_THAT(child.err, HasSubstr("internal consistency check failure, file " + places[i]));
+  }
 }
 
 TEST(Errsns, HandsOutWhatWasLoadedInEitherWidth) {

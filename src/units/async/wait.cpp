@@ -7,7 +7,7 @@
 namespace tavrun {
 namespace {
 
-constexpr KeywordRules keyword_rules = {"for_aio", __LINE__};
+constexpr KeywordRules keyword_rules = {"for_aio", 10};
 
 // Asterisks that the transfer was not to report are not reported by its WAIT either.
 Status adopt(lub& statement, Outcome outcome) {

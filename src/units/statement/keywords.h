@@ -63,7 +63,8 @@ std::span<char> for__find_iomsg(KeyedList list);
 // or "NO".
 [[nodiscard]] Status take_advance(ItemList& items, bool& advance);
 
-// Where an extended keyword list that cannot be understood is reported.
+// Where an extended keyword list that cannot be understood is reported. The line is a fixed
+// number of the statement's own, which stays the same however the code around it changes.
 struct KeywordRules {
   const char* source;
   int line;
