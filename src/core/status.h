@@ -1,4 +1,9 @@
-// The result of every routine that can fail: `ok`, or the number of a message.
+// The result of every routine that can fail: `ok`, the number of a message, a message with an
+// IOSTAT value of its own, or one of the few answers that stop a walk without failing.
+//
+// Every value that a Status may take is defined in this file, and the kinds cannot meet: messages
+// lie between 1 and 2^16 - 1, a message with its own IOSTAT value lies above them, and the answers
+// that are no failures lie below zero. None of those leaves the library.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +12,27 @@ namespace tavrun {
 
 using Status = int32_t;
 inline constexpr Status ok = 0;
+
+// The answers that end a walk without a failure, numbered up from the bottom of the range, so
+// that each is distinct and far from the message numbers.
+enum : Status {
+  // The data list goes on in another call of the statement: its unit stays held until then.
+  paused = INT32_MIN,
+  // The data list has no further value.
+  list_ended,
+  // The format compiler's own: a syntax error whose place is not worth showing, because the fault
+  // lies before it. The compiler answers msg::format_syntax in its stead.
+  unplaced_format_syntax,
+};
+
+// A message whose IOSTAT value is another number: the message in the low 16 bits, the IOSTAT value
+// above them. The IOSTAT value is positive, so the packed Status is too.
+inline constexpr int iostat_shift = 16;
+constexpr Status with_iostat(Status message, int32_t iostat) {
+  return message | iostat << iostat_shift;
+}
+constexpr Status message_of(Status status) { return Status(uint16_t(status)); }
+constexpr int32_t iostat_of(Status status) { return status >> iostat_shift; }
 
 // The messages that the library itself uses, in the order of their numbers.
 namespace msg {
@@ -182,5 +208,7 @@ enum : Status {
   dos_end_of_record = 758,
 };
 }  // namespace msg
+
+static_assert(msg::dos_end_of_record < 1 << iostat_shift, "every message fits below the IOSTAT");
 
 }  // namespace tavrun

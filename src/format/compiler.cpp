@@ -12,9 +12,6 @@
 namespace tavrun {
 namespace {
 
-// A syntax error whose place is not worth showing, because the fault lies before it.
-constexpr Status malformed_descriptor = -1;
-
 constexpr Status syntax_error_if(bool condition) {
   return condition ? Status{msg::format_syntax} : ok;
 }
@@ -162,7 +159,7 @@ class Compiler {
     item_.code = g0 ? for_fmt_code{FOR_FMT_G_WDE} : forms_[given_];
     const bool lacks_e = given_ == given_w_d && has_exponent_letter_;
     has_exponent_letter_ = false;
-    return item_.code == FOR_FMT_NONE || lacks_e ? malformed_descriptor : emit_comp_fmt(item_);
+    return item_.code == FOR_FMT_NONE || lacks_e ? unplaced_format_syntax : emit_comp_fmt(item_);
   }
 
   Status point() {
@@ -206,7 +203,8 @@ class Compiler {
   }
 
   Status close_parenthesis() {
-    if (Status s = complete_descriptor()) return s == malformed_descriptor ? msg::format_syntax : s;
+    if (Status s = complete_descriptor())
+      return s == unplaced_format_syntax ? msg::format_syntax : s;
     return emit(--depth_ == 0 ? FOR_FMT_END : FOR_FMT_GROUP_END);
   }
 
@@ -237,7 +235,7 @@ class Compiler {
   Status skip() {
     const int32_t count = take_number(1);
     if (sign_ != 0 || count == 0) return msg::format_syntax;
-    return pending_ ? malformed_descriptor : emit(FOR_FMT_X, count);
+    return pending_ ? unplaced_format_syntax : emit(FOR_FMT_X, count);
   }
 
   Status rounding() {
@@ -350,7 +348,7 @@ Status for__format_compiler(std::string_view text, WorkArea& area, size_t offset
     issue_diagnostic(msg::format_syntax_near,
                      {std::min(text.size() - place, longest_quotation), compiler.place()});
   }
-  return status == malformed_descriptor ? msg::format_syntax : status;
+  return status == unplaced_format_syntax ? msg::format_syntax : status;
 }
 
 }  // namespace tavrun

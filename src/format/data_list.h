@@ -6,9 +6,6 @@
 
 namespace tavrun {
 
-// Beside `paused`, what stops a transfer without being a failure: the list has no further value.
-inline constexpr Status list_ended = -2;
-
 class DataList {
  public:
   explicit DataList(ItemList items) : items_{items.descs, items.slots} {}

@@ -11,15 +11,6 @@
 
 namespace tavrun {
 
-// What the work answers at FOR_TYPE_MORE_ITEMS: the unit stays held for the next _xmit call.
-inline constexpr Status paused = -1;
-
-// A message whose IOSTAT value is another number.
-inline constexpr int iostat_shift = 16;
-constexpr Status with_iostat(Status message, int32_t iostat) {
-  return message | iostat << iostat_shift;
-}
-
 constexpr for_io_stmt_flags valid_flags(for_io_stmt_flags flags) {
   return flags & FOR_IO_HIGH_BITS ? flags : flags & UINT32_MAX;
 }

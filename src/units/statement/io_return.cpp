@@ -96,7 +96,7 @@ void hand_out_errsns(Integer* io_err, Integer* sys_err, Integer* stat, Integer* 
 
 }  // namespace
 
-Condition::Condition(Status status) : message(uint16_t(status)), iostat(status >> iostat_shift) {
+Condition::Condition(Status status) : message(message_of(status)), iostat(iostat_of(status)) {
   if (iostat != 0) return;
   const bool wrong_access =
       message == msg::stream_not_allowed ||
