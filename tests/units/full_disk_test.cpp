@@ -72,11 +72,14 @@ TEST(FullDisk, WhicheverStatementWritesHeldRecordsReportsIt) {
   }
 }
 
-TEST(FullDisk, CloseReportsAPartialRecordThatItCannotWrite) {
+TEST(FullDisk, CloseReportsAPartialRecordThatItCannotWriteAndNamesTheFile) {
   ASSERT_EQ(open_unit(10, {{FOR_KEY_FILE, "/dev/full"}, {FOR_KEY_STATUS, "OLD"}}), 0);
   ASSERT_EQ(write_part(10, "part"), 0);
-  EXPECT_EQ(close_unit(10), 28);
+  string message(60, ' ');
+  EXPECT_EQ(close_unit(10, {{FOR_KEY_IOMSG, message}}), 28);
   EXPECT_EQ(last_errno(), ENOSPC);
+  EXPECT_EQ(trimmed(message), "CLOSE error, unit 10, file /dev/full");
+  EXPECT_FALSE(is_open(10));
 }
 
 TEST(FullDisk, ARetryWritesTheRestOfTheHeldRecordsOnce) {
@@ -141,7 +144,7 @@ TEST(FullDisk, AtTheEndOfTheProgramItCostsTheOtherUnitsNothing) {
   EXPECT_EQ(run.status, 28);
   EXPECT_EQ(run.err,
             "vostra: No space left on device\nvostra: severe (28): CLOSE error, unit 10, file "
-            "\"Unknown\"\n");
+            "/dev/full\n");
   for (const char* name : {"fort.9", "fort.11", "fort.1000"})
     EXPECT_EQ(file_bytes(name), "saved\n");
 }

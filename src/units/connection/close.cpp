@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <utility>
 
 #include "core/signal_deferral.h"
@@ -70,16 +71,36 @@ Status rescue_held_records(lub& unit) {
   return write_held_records(unit) == ok ? ok : msg::close_error;
 }
 
-}  // namespace
-
-Status for__close_proc(Disposition disposition, lub& unit) {
+// The steps of closing that still need the unit's file. A unit that they leave connected has
+// refused the disposition; any other that they leave has no connection but still its file's name.
+Status close_file(Disposition disposition, lub& unit) {
   if (Status s = set_disposition(unit, disposition, !unit.no_write)) return s;
   Status status = ok;
   if (!write_all_that_is_owed(unit)) status = msg::close_error;
   unit.connected = false;
   if (!leave_descriptor(unit)) status = msg::close_error;
   if (Status s = dispose_of_file(unit)) status = s;
-  forget_connection(unit);
+  return status;
+}
+
+// The CLOSE statement's own work. A failure to close leaves its site in `failure`, with the name
+// of the file, for the statement to report once the unit has been forgotten and released.
+Status close_statement(lub& held, Disposition disposition, std::optional<ErrorSite>& failure) {
+  const Status status = close_file(disposition, held);
+  if (held.connected) return status;
+  if (status != ok) {
+    failure = site_of(held);
+    held.saved_errno = 0;
+  }
+  forget_connection(held);
+  return status;
+}
+
+}  // namespace
+
+Status for__close_proc(Disposition disposition, lub& unit) {
+  const Status status = close_file(disposition, unit);
+  if (!unit.connected) forget_connection(unit);
   return status;
 }
 
@@ -96,24 +117,27 @@ void discard_connection(lub& unit) {
 void close_all_units() {
   const TableGuard table;
   Status failure = ok;
-  lub failed = {};
+  std::optional<ErrorSite> failed;
   for (lub *unit = for__get_next_lub(nullptr), *next = nullptr; unit != nullptr; unit = next) {
     next = for__get_next_lub(unit);
     if (is_abandoned(*unit)) continue;
     // Closing a pipe can block for ever, and the program must stay stoppable meanwhile.
     const DeferSignals until_closed(unit->seekable);
     const bool in_mid_statement = std::exchange(unit->busy, true);
+    const bool closes = !in_mid_statement && unit->connected;
     Status status = in_mid_statement ? rescue_held_records(*unit) : ok;
-    if (!in_mid_statement && unit->connected) status = for__close_proc(Disposition::unset, *unit);
+    if (closes) status = close_file(Disposition::unset, *unit);
     if (status != ok && failure == ok) {
       failure = status;
-      failed.unit = unit->unit;
-      failed.saved_errno = unit->saved_errno;
+      failed = site_of(*unit);
+      failed->flags = 0;  // no statement of the program's takes it
+      failed->iomsg = {};
     }
+    if (closes) forget_connection(*unit);
     if (!in_mid_statement) for__deallocate_lub(*unit);
   }
   free_idle_internal_units();
-  if (failure != ok) for__io_return(Cleanup::none, failure, failed);
+  if (failure != ok) take_error_exit(*failed, failure);
 }
 
 }  // namespace tavrun
@@ -124,12 +148,16 @@ int32_t for_close(for_io_stmt_block* block, int32_t unit, for_io_stmt_flags flag
   for_close_spec_block spec = {};
   const Status gathered = for__close_args({keys, slots}, spec);
   const Call call = {block, unit, flags, {}, spec.iomsg};
-  return run_statement(call, {StatementKind::close}, [&](lub& held) {
+  std::optional<ErrorSite> failure;
+  Status failed = ok;
+  const int32_t result = run_statement(call, {StatementKind::close}, [&](lub& held) {
     if (held.connected) {
       if (gathered != ok) return gathered;
-      if (Status s = for__close_proc(spec.disposition, held)) return s;
+      failed = close_statement(held, spec.disposition, failure);
+      if (failed != ok) return failure ? ok : failed;
     }
     held.closing = !held.is_internal();
     return ok;
   });
+  return failure ? take_error_exit(*failure, failed) : result;
 }

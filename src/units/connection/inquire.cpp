@@ -130,14 +130,11 @@ const lub* unit_connected_to(const char* name) {
 }
 
 int32_t inquire_by_name(Call call, Spec spec, std::string_view given, bool is_directory) {
-  lub stand_in = {};
-  take_unit_options(stand_in, call.flags);
+  lub conventions = {};
+  take_unit_options(conventions, call.flags);
   FileName name;
-  if (Status s = for__compute_filename(stand_in, {given, spec.default_file}, name)) {
-    stand_in.unit = call.unit;
-    stand_in.stmt_flags = call.flags;
-    stand_in.iomsg = call.iomsg;
-    return for__io_return(Cleanup::none, s, stand_in);
+  if (Status s = for__compute_filename(conventions, {given, spec.default_file}, name)) {
+    return take_error_exit({call.unit, call.flags, call.iomsg}, s);
   }
 
   const lub* unit = spec.names_only || is_directory ? nullptr : unit_connected_to(name.text);

@@ -124,14 +124,11 @@ int32_t fail_without_unit(const Call& call, Status status) {
     return status;
   }
 
-  lub stand_in = {};
-  stand_in.unit = call.unit;
-  stand_in.stmt_flags = FOR_IO_TAKES_ERRORS;
-  stand_in.iomsg = call.iomsg;
+  ErrorSite site = {call.unit, FOR_IO_TAKES_ERRORS, call.iomsg};
   if (!call.keywords.at_end() && call.keywords.keys->code == FOR_KEY_IOMSG) {
-    stand_in.iomsg = {reinterpret_cast<char*>(call.keywords.slots[1]), call.keywords.slots[0]};
+    site.iomsg = {reinterpret_cast<char*>(call.keywords.slots[1]), call.keywords.slots[0]};
   }
-  return stand_in.iomsg.empty() ? status : for__io_return(Cleanup::none, status, stand_in);
+  return site.iomsg.empty() ? status : take_error_exit(site, status);
 }
 
 }  // namespace tavrun

@@ -40,47 +40,61 @@ void with_arguments(const Subject& subject, Use use) {
   use(Arguments{subject.unit, subject.file});
 }
 
-void record_for_errsns(const lub& unit, int32_t iostat, const Subject& subject) {
+void record_for_errsns(const ErrorSite& site, int32_t iostat, const Subject& subject) {
   if (on_worker()) return;  // the record is the program's, which may be reading it
   ProcessState& state = for__static_threadstor_private;
-  state.errsns = {iostat, unit.saved_errno, 0, unit.unit, 0};
+  state.errsns = {iostat, site.saved_errno, 0, site.unit, 0};
   if (subject.specifier != nullptr) {
     std::snprintf(state.specifier_name, sizeof state.specifier_name, "%s", subject.specifier);
   }
 }
 
 // What the statement answers if it takes the condition.
-std::optional<int32_t> taken_as(const lub& unit, const Condition& condition) {
+std::optional<int32_t> taken_as(for_io_stmt_flags flags, const Condition& condition) {
+  auto has = [flags](for_io_stmt_flags flag) { return (flags & flag) != 0; };
   const bool is_error = !condition.is_end_of_file() && !condition.is_end_of_record();
-  if (is_error && unit.has_flag(FOR_IO_TAKES_ERRORS)) return condition.iostat;
-  if (condition.message == msg::output_conversion && unit.has_flag(FOR_IO_QUIET_OVERFLOW)) {
+  if (is_error && has(FOR_IO_TAKES_ERRORS)) return condition.iostat;
+  if (condition.message == msg::output_conversion && has(FOR_IO_QUIET_OVERFLOW)) {
     return condition.iostat;
   }
   const bool runs_out = condition.is_end_of_file() || condition.message == msg::too_many_records;
-  if (runs_out && unit.has_flag(FOR_IO_TAKES_END)) return FOR_IOSTAT_END;
-  if (condition.is_end_of_record() && unit.has_flag(FOR_IO_TAKES_EOR)) return FOR_IOSTAT_EOR;
+  if (runs_out && has(FOR_IO_TAKES_END)) return FOR_IOSTAT_END;
+  if (condition.is_end_of_record() && has(FOR_IO_TAKES_EOR)) return FOR_IOSTAT_EOR;
   return std::nullopt;
 }
 
-void report_errno(lub& unit) {
-  if (unit.saved_errno == 0) return;
+void report_errno(int32_t saved_errno) {
+  if (saved_errno == 0) return;
   redirect_stderr_once();
-  errno = std::exchange(unit.saved_errno, 0);
+  errno = saved_errno;
   std::perror(facility_name());
 }
 
-// Lets the diagnostic start on a line of its own.
-void end_line_on_standard_streams(const lub& failing) {
+// Lets the diagnostic start on a line of its own. `failing` is the failed statement's unit, if any.
+void end_line_on_standard_streams(const lub* failing) {
   if (on_worker()) return;  // the program may be using them, for any length of time
   const TableGuard table;
   for (int32_t number : standard_output_units) {
     lub* unit = find_unit(number);
     if (unit == nullptr || unit->file_kind != FileKind::standard_output) continue;
-    if (unit != &failing && is_in_mid_statement(*unit)) continue;
+    if (unit != failing && is_in_mid_statement(*unit)) continue;
     if (unit->file_info == nullptr || !unit->file_info->line_open()) continue;
-    if (end_open_line(*unit) != ok) report_errno(*unit);
+    if (end_open_line(*unit) != ok) report_errno(std::exchange(unit->saved_errno, 0));
     return;
   }
+}
+
+// The steps that follow the unit's cleanup: ERRSNS, then IOMSG or the report.
+int32_t finish_error_exit(const ErrorSite& site, const Condition& condition, const Subject& subject,
+                          std::optional<int32_t> taken) {
+  record_for_errsns(site, condition.iostat, subject);
+  if (taken) {
+    fill_iomsg(site.iomsg, *taken > 0 ? condition.iostat : condition.message, subject);
+    return *taken;
+  }
+  report_errno(site.saved_errno);
+  report_condition(site.iomsg, condition.message, subject);
+  return condition.message;
 }
 
 template <typename Integer>
@@ -104,13 +118,34 @@ Condition::Condition(Status status) : message(message_of(status)), iostat(iostat
   iostat = wrong_access ? Status{msg::mixed_access_modes} : message;
 }
 
-Subject::Subject(int32_t number, const lub* block, Status message) : unit(number) {
-  if (names_a_specifier(message)) specifier = block->spec_text;
-  if (block == nullptr || block->file_name == nullptr || *block->file_name == '\0') {
+ErrorSite site_of(const lub& unit) {
+  ErrorSite site = {unit.unit, unit.stmt_flags, unit.iomsg, unit.saved_errno, unit.spec_text};
+  if (unit.file_name != nullptr) {
+    std::memcpy(site.file_name, unit.file_name, strnlen(unit.file_name, PATH_MAX));
+  }
+  return site;
+}
+
+namespace {
+
+void name_file(char (&file)[longest_message], const char* name) {
+  if (name == nullptr || *name == '\0') {
     std::snprintf(file, sizeof file, "\"%s\"", message_text(msg::unknown));
   } else {
-    std::snprintf(file, sizeof file, "%.*s", PATH_MAX, block->file_name);
+    std::snprintf(file, sizeof file, "%.*s", PATH_MAX, name);
   }
+}
+
+}  // namespace
+
+Subject::Subject(int32_t number, const lub* block, Status message) : unit(number) {
+  if (block != nullptr && names_a_specifier(message)) specifier = block->spec_text;
+  name_file(file, block != nullptr ? block->file_name : nullptr);
+}
+
+Subject::Subject(const ErrorSite& site, Status message) : unit(site.unit) {
+  if (names_a_specifier(message)) specifier = site.specifier;
+  name_file(file, site.file_name);
 }
 
 // A failed WRITE gives up its record, and a failed READ the rest of its. Asterisks in a field are
@@ -151,26 +186,25 @@ void report_condition(std::span<char> iomsg, Status message, const Subject& subj
 int32_t for__io_return(Cleanup cleanup, Status status, lub& unit) {
   if (unit.aio_state != nullptr) return fail_on_asynchronous_unit(cleanup, status, unit);
   const Condition condition(status);
-  Subject subject(unit.unit, &unit, condition.message);
+  const ErrorSite site = site_of(unit);
+  Subject subject(site, condition.message);
   add_line_and_position(unit, subject);
   drop_unfinished_record(unit, condition.message);
-  record_for_errsns(unit, condition.iostat, subject);
-  const std::span<char> iomsg = unit.iomsg;
 
-  if (const std::optional<int32_t> result = taken_as(unit, condition)) {
-    const bool is_error = *result > 0;
-    // With end-file records, the end of the file is a record that the unit has now passed.
-    if (!is_error) unit.at_eof = *result == FOR_IOSTAT_END && !unit.options.compat_defaults;
-    clean_up(unit, cleanup);
-    fill_iomsg(iomsg, is_error ? condition.iostat : condition.message, subject);
-    return *result;
-  }
-
-  end_line_on_standard_streams(unit);
-  report_errno(unit);
+  const std::optional<int32_t> taken = taken_as(site.flags, condition);
+  // With end-file records, the end of the file is a record that the unit has now passed.
+  if (taken && *taken <= 0) unit.at_eof = *taken == FOR_IOSTAT_END && !unit.options.compat_defaults;
+  if (!taken) end_line_on_standard_streams(&unit);
   clean_up(unit, cleanup);
-  report_condition(iomsg, condition.message, subject);
-  return condition.message;
+  return finish_error_exit(site, condition, subject, taken);
+}
+
+int32_t take_error_exit(const ErrorSite& site, Status status) {
+  const Condition condition(status);
+  const Subject subject(site, condition.message);
+  const std::optional<int32_t> taken = taken_as(site.flags, condition);
+  if (!taken) end_line_on_standard_streams(nullptr);
+  return finish_error_exit(site, condition, subject, taken);
 }
 
 }  // namespace tavrun
