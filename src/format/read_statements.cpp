@@ -135,11 +135,13 @@ int32_t for_read_int_fmt(for_io_stmt_block* block, for_io_stmt_flags flags,
   });
 }
 
-#define DEFINE_XMIT(name, transfer)                                                              \
-  int32_t name(for_io_stmt_block* block, const for_item_desc* descs, const uint64_t* slots) {    \
-    return continue_statement(block, [&](lub& unit) { return transfer(unit, {descs, slots}); }); \
+#define DEFINE_XMIT(name, form, transfer)                                                     \
+  int32_t name(for_io_stmt_block* block, const for_item_desc* descs, const uint64_t* slots) { \
+    return continue_statement(block, form, [&](lub& unit) {                                   \
+      return transfer(unit, {descs, slots});                                                  \
+    });                                                                                       \
   }
 
-DEFINE_XMIT(for_read_seq_fmt_xmit, read_items)
-DEFINE_XMIT(for_read_dir_fmt_xmit, read_direct_items)
-DEFINE_XMIT(for_read_int_fmt_xmit, read_items)
+DEFINE_XMIT(for_read_seq_fmt_xmit, sequential_form, read_items)
+DEFINE_XMIT(for_read_dir_fmt_xmit, direct_form, read_direct_items)
+DEFINE_XMIT(for_read_int_fmt_xmit, internal_form, read_items)

@@ -121,14 +121,14 @@ int32_t for_write_int_fmt(for_io_stmt_block* block, for_io_stmt_flags flags,
   });
 }
 
-#define DEFINE_XMIT(name)                                                                     \
+#define DEFINE_XMIT(name, form)                                                               \
   int32_t name(for_io_stmt_block* block, const for_item_desc* descs, const uint64_t* slots) { \
-    return continue_statement(block, [&](lub& unit) {                                         \
+    return continue_statement(block, form, [&](lub& unit) {                                   \
       return write_items(unit, {descs, slots});                                               \
     });                                                                                       \
   }
 
-DEFINE_XMIT(for_write_seq_fmt_xmit)
-DEFINE_XMIT(for_write_dir_fmt_xmit)
-DEFINE_XMIT(for_rewrite_fmt_xmit)
-DEFINE_XMIT(for_write_int_fmt_xmit)
+DEFINE_XMIT(for_write_seq_fmt_xmit, sequential_form)
+DEFINE_XMIT(for_write_dir_fmt_xmit, direct_form)
+DEFINE_XMIT(for_rewrite_fmt_xmit, rewrite_form)
+DEFINE_XMIT(for_write_int_fmt_xmit, internal_form)

@@ -92,8 +92,8 @@ Status begin_external_read(lub& unit) {
   return start_or_continue_values(unit);
 }
 
-int32_t continue_read(for_io_stmt_block* block, ItemList items) {
-  return continue_statement(block, [&](lub& unit) { return read_items(unit, items); });
+int32_t continue_read(for_io_stmt_block* block, const StatementForm& form, ItemList items) {
+  return continue_statement(block, form, [&](lub& unit) { return read_items(unit, items); });
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ int32_t for_read_seq_lis(for_io_stmt_block* block, int32_t number, for_io_stmt_f
 
 int32_t for_read_seq_lis_xmit(for_io_stmt_block* block, const for_item_desc* descs,
                               const uint64_t* slots) {
-  return continue_read(block, {descs, slots});
+  return continue_read(block, external_form, {descs, slots});
 }
 
 int32_t for_read_int_lis(for_io_stmt_block* block, for_io_stmt_flags flags,
@@ -128,5 +128,5 @@ int32_t for_read_int_lis(for_io_stmt_block* block, for_io_stmt_flags flags,
 
 int32_t for_read_int_lis_xmit(for_io_stmt_block* block, const for_item_desc* descs,
                               const uint64_t* slots) {
-  return continue_read(block, {descs, slots});
+  return continue_read(block, internal_form, {descs, slots});
 }

@@ -279,5 +279,7 @@ int32_t for_write_seq_lis(for_io_stmt_block* block, int32_t number, for_io_stmt_
 
 int32_t for_write_seq_lis_xmit(for_io_stmt_block* block, const for_item_desc* descs,
                                const uint64_t* slots) {
-  return continue_statement(block, [&](lub& unit) { return write_items(unit, {descs, slots}); });
+  return continue_statement(block, form, [&](lub& unit) {
+    return write_items(unit, {descs, slots});
+  });
 }

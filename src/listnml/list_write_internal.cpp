@@ -75,5 +75,7 @@ int32_t for_write_int_lis(for_io_stmt_block* block, for_io_stmt_flags flags,
 
 int32_t for_write_int_lis_xmit(for_io_stmt_block* block, const for_item_desc* descs,
                                const uint64_t* slots) {
-  return continue_statement(block, [&](lub& unit) { return write_items(unit, {descs, slots}); });
+  return continue_statement(block, form, [&](lub& unit) {
+    return write_items(unit, {descs, slots});
+  });
 }

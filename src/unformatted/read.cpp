@@ -182,7 +182,7 @@ int32_t for_read_seq(for_io_stmt_block* block, int32_t unit, for_io_stmt_flags f
 
 int32_t for_read_seq_xmit(for_io_stmt_block* block, const for_item_desc* items,
                           const uint64_t* slots) {
-  return continue_statement(block, [&](lub& held) {
+  return continue_statement(block, sequential_form, [&](lub& held) {
     return continue_sequential(held, {items, slots});
   });
 }
@@ -197,7 +197,7 @@ int32_t for_read_dir(for_io_stmt_block* block, int32_t unit, for_io_stmt_flags f
 
 int32_t for_read_dir_xmit(for_io_stmt_block* block, const for_item_desc* items,
                           const uint64_t* slots) {
-  return continue_statement(block, [&](lub& held) {
+  return continue_statement(block, direct_form, [&](lub& held) {
     return continue_direct(held, {items, slots});
   });
 }

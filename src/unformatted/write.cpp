@@ -210,7 +210,7 @@ int32_t for_write_seq(for_io_stmt_block* block, int32_t unit, for_io_stmt_flags 
 
 int32_t for_write_seq_xmit(for_io_stmt_block* block, const for_item_desc* items,
                            const uint64_t* slots) {
-  return continue_statement(block, [&](lub& held) {
+  return continue_statement(block, sequential_form, [&](lub& held) {
     return continue_sequential(held, {items, slots});
   });
 }
@@ -225,7 +225,7 @@ int32_t for_write_dir(for_io_stmt_block* block, int32_t unit, for_io_stmt_flags 
 
 int32_t for_write_dir_xmit(for_io_stmt_block* block, const for_item_desc* items,
                            const uint64_t* slots) {
-  return continue_statement(block, [&](lub& held) {
+  return continue_statement(block, direct_form, [&](lub& held) {
     return continue_direct(held, {items, slots});
   });
 }
@@ -240,5 +240,7 @@ int32_t for_rewrite(for_io_stmt_block* block, int32_t unit, for_io_stmt_flags fl
 
 int32_t for_rewrite_xmit(for_io_stmt_block* block, const for_item_desc* items,
                          const uint64_t* slots) {
-  return for_write_dir_xmit(block, items, slots);
+  return continue_statement(block, rewrite_form, [&](lub& held) {
+    return continue_direct(held, {items, slots});
+  });
 }

@@ -70,6 +70,8 @@ inline constexpr int64_t unknown_record_number = std::numeric_limits<int32_t>::m
 inline constexpr int64_t no_position_wanted = -1;
 
 // A block starts as all zeros, and a closed one is that again.
+struct StatementForm;
+
 struct lub {
   // The buffer is in one of two uses. In both, file_pos is the file offset of buf_base.
   //
@@ -110,6 +112,7 @@ struct lub {
   // The statement that holds the unit.
   bool busy;
   StatementKind stmt_kind;
+  const StatementForm* stmt_form;  // of a statement whose data list goes on in _xmit calls
   uint8_t modes_changed;
   bool strip_crs;  // every CR at the end of an input line is dropped, not just one
   bool nml_read;   // an error names the line and the position

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+#include "support/formatted.h"
 #include "support/reports.h"
 #include "support/scratch_folder.h"
 #include "support/unit_io.h"
@@ -122,6 +123,38 @@ TEST(Conditions, BadKeywordsAndDescriptorsAreRefused) {
               Statement{10}.run(for_write_seq, Items(Item(3, FOR_PASS_VALUE, {0})));
             }).status,
             8);
+}
+
+// A statement's state is read back only by the _xmit calls of its own family.
+TEST(Conditions, AnXmitOfAnotherFamilyIsAnInternalError) {
+  const struct {
+    std::function<int32_t(Statement&)> begin;
+    std::function<int32_t(Statement&)> xmit;
+    string place;
+  } cases[] = {
+      {[](Statement& s) {
+         const Format format("(2I2)");
+         s.flags |= FOR_IO_FORMAT_IS_TEXT;
+         return s.run(for_write_seq_fmt, Items(1).more(), &format.desc);
+       },
+       [](Statement& s) { return s.xmit(for_write_seq_lis_xmit, Items(2)); },
+       "for_wseq_lis, line 18"},
+      {[](Statement& s) { return s.run(for_write_seq_lis, Items(1).more()); },
+       [](Statement& s) { return s.xmit(for_write_seq_fmt_xmit, Items(2)); },
+       "for_wseq_fmt, line 13"},
+      {[](Statement& s) { return s.run(for_write_seq_lis, Items(1).more()); },
+       [](Statement& s) { return s.xmit(for_write_seq_xmit, Items(2)); }, "for_wseq, line 191"},
+      {[](Statement& s) { return s.run(for_write_seq, Items(1).more()); },
+       [](Statement& s) { return s.xmit(for_write_dir_xmit, Items(2)); }, "for_wdir, line 194"},
+  };
+  for (const auto& c : cases) {
+    const auto child = run_child([&] {
+      Statement statement = {10};
+      if (c.begin(statement) == 0) c.xmit(statement);
+    });
+    EXPECT_EQ(child.status, 8) << c.place;
+    EXPECT_THAT(child.err, HasSubstr("internal consistency check failure, file " + c.place));
+  }
 }
 
 // Each statement names its own place, whatever the code around it becomes.

@@ -108,13 +108,18 @@ Status begin_statement(lub& unit, const Call& call, const StatementForm& form) {
 }
 
 int32_t conclude_statement(lub& unit, Status status) {
+  if (status == paused) return 0;
+  unit.stmt_form = nullptr;
   if (status == ok) [[likely]] {
     if (!keeps_end_of_file(unit.stmt_kind)) unit.at_eof = false;
     for__release_lun(unit);
     return 0;
   }
-  if (status == paused) return 0;
   return for__io_return(unit.connecting ? Cleanup::discard : Cleanup::release, status, unit);
+}
+
+void refuse_other_family(const StatementForm& form) {
+  internal_error(form.keyword_rules.source, form.keyword_rules.line);
 }
 
 int32_t fail_without_unit(const Call& call, Status status) {

@@ -73,23 +73,32 @@ int32_t conclude_statement(lub& unit, Status status);
 // The error exit of a statement that has no unit to hold.
 int32_t fail_without_unit(const Call& call, Status status);
 
+// An _xmit call whose statement was begun by an entry of another family: message 8.
+[[noreturn]] void refuse_other_family(const StatementForm& form);
+
 // One call of an entry point. `work(lub&)` answers ok when the statement is complete, `paused`, or
-// a message. The result is the entry point's.
+// a message. The result is the entry point's. A statement that pauses is marked with its form, for
+// its _xmit calls to find.
 template <typename Work>
 int32_t run_statement(const Call& call, const StatementForm& form, Work work) {
   lub* unit = nullptr;
   if (Status s = for__acquire_lun(call.unit, unit, call.block, form.kind)) [[unlikely]] {
     return fail_without_unit(call, s);
   }
+  unit->stmt_form = &form;
   const Status status = begin_statement(*unit, call, form);
   return conclude_statement(*unit, status == ok ? work(*unit) : status);
 }
 
-// One call of an _xmit entry. It does nothing for a statement that has failed already.
+// One call of an _xmit entry, whose family `form` is. It does nothing for a statement that has
+// failed already, and it reads the statement's state only if one of its own family wrote it.
 template <typename Work>
-int32_t continue_statement(for_io_stmt_block* block, Work work) {
+int32_t continue_statement(for_io_stmt_block* block, const StatementForm& form, Work work) {
   lub* unit = unit_of(block);
-  return unit == nullptr ? 0 : conclude_statement(*unit, work(*unit));
+  if (unit == nullptr) return 0;
+  if (unit->stmt_form != &form) [[unlikely]]
+    refuse_other_family(form);
+  return conclude_statement(*unit, work(*unit));
 }
 
 }  // namespace tavrun
