@@ -18,7 +18,7 @@ namespace {
 
 // A function in the data list may have left a partial record on the file, through another unit.
 Status write_others_record(lub& unit) {
-  return unit.file_info->file_partial ? write_partial_record(unit) : ok;
+  return unit.file_info->has_partial_record() ? write_partial_record(unit) : ok;
 }
 
 Status put_sequential_record(lub& unit) {
@@ -160,7 +160,7 @@ Status perform(lub& unit, OutputState& state, DataList& list) {
 // The next WRITE goes on at the position reached, as far as the record can grow to it.
 Status keep_record_open(lub& unit) {
   if (Status s = write_others_record(unit)) return s;
-  mark_partial_record(unit, true);
+  hold_partial_record(unit);
   return unit.recl_growable ? make_room_at_position(unit, 0) : ok;
 }
 

@@ -63,21 +63,25 @@ Status continue_or_start_record(lub& unit) {
   // Without the dos style, FORTRAN carriage control takes a character from every piece of a line.
   const bool needs_control = unit.carriage_control == CarriageControl::fortran &&
                              unit.file_kind == FileKind::standard_output &&
-                             unit.file_info->cc_tty_partial && !unit.options.dos_style;
+                             unit.file_info->in_mid_record() && !unit.options.dos_style;
   if (needs_control) *take_columns(unit, 1) = ' ';
-  mark_partial_record(unit, true);
+  hold_partial_record(unit);
   return ok;
 }
 
 // On a standard stream a record that is still marked as partial goes out without a line end, which
 // FORTRAN carriage control honours only in the standard style.
 Status put_record(lub& unit, bool ends_line) {
-  mark_partial_record(unit, !ends_line);
+  if (ends_line) {
+    let_go_of_partial_record(unit);
+  } else {
+    hold_partial_record(unit);
+  }
   unit.partial_pending = false;
   const bool std_style = std::exchange(unit.options.std_style, true);
   const Status status = end_text_record(unit);
   unit.options.std_style = std_style;
-  mark_partial_record(unit, false);
+  let_go_of_partial_record(unit);
   return status;
 }
 

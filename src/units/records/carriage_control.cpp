@@ -47,8 +47,8 @@ char* translate_carriage_control(lub& unit, char* end) {
 
   // In the standard style, a record on a standard stream can go out in pieces, on one line.
   const bool in_pieces = unit.options.std_style && unit.file_kind == FileKind::standard_output;
-  const bool goes_on = in_pieces && file.file_partial;
-  const bool continues = in_pieces && file.cc_tty_partial;
+  const bool goes_on = in_pieces && file.has_partial_record();
+  const bool continues = in_pieces && file.in_mid_record();
 
   std::string_view prefix = movement(control, file.line_open(), unit.options.dos_style);
   if (goes_on ? !file.line_open() : continues) prefix = "";
@@ -59,10 +59,11 @@ char* translate_carriage_control(lub& unit, char* end) {
   end = std::copy(prefix.begin(), prefix.end(), unit.rec_start) + length;
   if (!goes_on && !is_prompt) *end++ = '\r';
 
-  file.cc_cr_open = !goes_on && !is_prompt;
-  file.cc_prompt_open = !goes_on && is_prompt;
-  file.cc_tty_partial = goes_on;
-  if (!goes_on) file.cc_last_writer = &unit;
+  if (goes_on) {
+    note_stream_piece(file, true);
+  } else {
+    leave_line_open(file, unit, is_prompt);
+  }
   return end;
 }
 
@@ -76,8 +77,7 @@ void notice_open_end_file_line(lub& unit) {
   const int64_t offset = unit.file_pos - int64_t{sizeof last};
   if (offset < 0 || !read_at(unit, last, sizeof last, offset, got)) return;
   if (last[0] != end_file_byte || last[1] != '\r') return;
-  unit.file_info->cc_cr_open = true;
-  unit.file_info->cc_last_writer = &unit;
+  leave_line_open(*unit.file_info, unit, false);
 }
 
 void keep_line_open(char* text, const char* end) {

@@ -316,8 +316,9 @@ Status begin_reading(lub& unit) {
 Status end_line_before_input(lub& unit) {
   for_file_info* file = unit.file_info;
   if (file == nullptr) return ok;
-  file->cc_prompt_open = file->cc_tty_partial = false;
-  return file->cc_cr_open ? end_open_line(unit) : ok;
+  if (file->line == LineState::after_cr) return end_open_line(unit);
+  file->line = LineState::ended;  // a prompt or a piece of a record stays on the line of the input
+  return ok;
 }
 
 Status for__get_s(lub& unit) {

@@ -62,13 +62,10 @@ char* append_line_end(const lub& unit, char* end) {
   return end;
 }
 
-// A LIST record starts a line of its own, unless it goes on with a prompt on a standard stream.
+// A LIST record starts a line of its own.
 Status leave_fortran_line(lub& unit, for_file_info& file) {
-  if (!(file.cc_tty_partial && unit.file_kind == FileKind::standard_output)) {
-    if (Status s = for__write_output(unit, "\n", 1)) return s;
-    file.cc_prompt_open = false;
-  }
-  file.cc_cr_open = false;
+  if (Status s = for__write_output(unit, "\n", 1)) return s;
+  forget_open_line(file);
   return ok;
 }
 
@@ -107,7 +104,7 @@ Status start_record(lub& unit) {
 
 Status start_or_continue_output(lub& unit) {
   if (!owns_partial_record(unit)) return start_record(unit);
-  mark_partial_record(unit, false);
+  let_go_of_partial_record(unit);
   unit.tab_origin = unit.buf_cursor;
   return ok;
 }
@@ -159,8 +156,8 @@ Status for__put_sf(lub& unit) {
   }
 
   const bool on_standard_stream = unit.file_kind == FileKind::standard_output;
-  const bool line_stays_open =
-      std::exchange(unit.partial_pending, false) || (on_standard_stream && file.file_partial);
+  const bool line_stays_open = std::exchange(unit.partial_pending, false) ||
+                               (on_standard_stream && file.has_partial_record());
   char* end = unit.high_water;
   if (unit.record_type == RecordType::fixed) end = pad_fixed_record(unit, end);
 
@@ -169,7 +166,7 @@ Status for__put_sf(lub& unit) {
     end = translate_carriage_control(unit, end);
   } else {
     if (!line_stays_open) end = append_line_end(unit, end);
-    if (on_standard_stream) file.cc_tty_partial = file.file_partial;
+    if (on_standard_stream && !file.line_open()) note_stream_piece(file, file.has_partial_record());
   }
   return hand_over_record(unit, end);
 }
@@ -185,27 +182,27 @@ Status end_text_record(lub& unit) {
 
 Status write_partial_record(lub& unit) {
   for_file_info* file = unit.file_info;
-  if (file == nullptr || !file->file_partial) return ok;
+  if (file == nullptr || !file->has_partial_record()) return ok;
   lub& owner = *file->partial_owner;
   // The owner may be in mid-statement, with this one called from a function in its data list.
   if (owner.busy && &owner != &unit) return ok;
   const Status status = end_text_record(owner);
-  file->file_partial = false;
+  file->partial_owner = nullptr;
   return on_behalf_of(unit, owner, status);
 }
 
 Status end_open_line(lub& unit) {
   for_file_info* file = unit.file_info;
   if (file == nullptr || !file->line_open()) return ok;
-  lub& writer = *file->cc_last_writer;
+  lub& writer = *file->line_writer;
   if (Status s = for__write_output(writer, "\n", 1)) return on_behalf_of(unit, writer, s);
-  file->cc_cr_open = file->cc_prompt_open = false;
+  forget_open_line(*file);
   return ok;
 }
 
 Status finish_writing(lub& unit) {
   if (Status s = write_end_byte(unit)) return s;
-  if (unit.file_info != nullptr && unit.file_info->cc_last_writer == &unit) {
+  if (unit.file_info != nullptr && unit.file_info->line_writer == &unit) {
     if (Status s = end_open_line(unit)) return s;
   }
   return write_held_records(unit);

@@ -101,9 +101,10 @@ Status begin_statement(lub& unit, const Call& call, const StatementForm& form) {
   unit.iomsg = call.iomsg;
   if (call.unit == FOR_UNIT_INTERNAL) prepare_internal_unit(unit, form.internal_name);
 
-  const bool ready = call.unit == FOR_UNIT_INTERNAL
-                         ? form.internal_name != nullptr
-                         : unit.connected && !(unit.file_info && unit.file_info->file_partial);
+  const bool ready =
+      call.unit == FOR_UNIT_INTERNAL
+          ? form.internal_name != nullptr
+          : unit.connected && !(unit.file_info && unit.file_info->has_partial_record());
   return ready && call.keywords.keys == nullptr ? ok : prepare_unit(unit, call, form);
 }
 

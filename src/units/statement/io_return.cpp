@@ -153,9 +153,7 @@ Subject::Subject(const ErrorSite& site, Status message) : unit(site.unit) {
 void drop_unfinished_record(lub& unit, Status message) {
   if (unit.stepped_back) count_record(unit);
   if (unit.is_internal() || message == msg::output_conversion) return;
-  if (unit.stmt_kind == StatementKind::text_write && owns_partial_record(unit)) {
-    mark_partial_record(unit, false);
-  }
+  if (unit.stmt_kind == StatementKind::text_write) let_go_of_partial_record(unit);
   if (!owns_partial_record(unit)) unit.write_pending = unit.partial_pending = false;
   unit.read_partial = false;
 }

@@ -50,11 +50,10 @@ Status for__add_to_lf_table(lub& unit) {
 void for__rm_from_lf_table(lub& unit) {
   for_file_info* entry = unit.file_info;
   if (entry == nullptr) return;
-  if (owns_partial_record(unit)) entry->file_partial = false;
-  if (entry->partial_owner == &unit) entry->partial_owner = nullptr;
-  if (entry->cc_last_writer == &unit) {
-    entry->cc_last_writer = nullptr;
-    entry->cc_cr_open = entry->cc_prompt_open = false;
+  let_go_of_partial_record(unit);
+  if (entry->line_writer == &unit) {
+    entry->line_writer = nullptr;
+    forget_open_line(*entry);
   }
   unit.file_info = nullptr;
   if (--entry->units > 0) return;

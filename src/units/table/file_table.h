@@ -1,23 +1,58 @@
 // What the formatted units on one file must know of each other's output. Files are told apart by
 // their names.
+//
+// Two facts are kept for each file, and they are independent of each other.
+//
+// The partial record. Either no unit holds one, or one unit (the owner) has a record of the file in
+// its buffer that a later WRITE of its own may continue:
+//
+//   none -> held by U    hold_partial_record(U): a non-advancing WRITE or "$" with DOS-style
+//                        records ends (keep_record_open), or character output puts a character
+//   held by U -> none    let_go_of_partial_record(U): U continues the record
+//                        (start_or_continue_output), character output puts it (put_record), a
+//                        failed WRITE gives it up (drop_unfinished_record)
+//                        write_partial_record(V): any other statement on the file, or U's own
+//                        that does not continue it, sends it to the file first.
+//                        for__rm_from_lf_table(U): U leaves the file
+//
+// The line. Output leaves the last line of the file in one of these states:
+//
+//   ended                the last record has its line end, or nothing has been written
+//   after_cr             FORTRAN carriage control ended the last line with a CR only: the next
+//                        record decides whether the paper moves (translate_carriage_control)
+//   after_prompt         FORTRAN carriage control left the last line without any end ("$")
+//   mid_record           a standard stream has had a piece of a record, and the rest follows on
+//                        the same line (translate_carriage_control, for__put_sf)
+//
+//   ended/any -> after_cr, after_prompt    translate_carriage_control, notice_open_end_file_line
+//   after_cr, after_prompt -> ended        end_open_line (before input, at CLOSE, PAUSE, exit and
+//                                          before a diagnostic), leave_fortran_line (a LIST
+//                                          record follows), for__rm_from_lf_table(line_writer)
+//   any -> mid_record, mid_record -> ended  translate_carriage_control and for__put_sf on a
+//                                          standard stream; end_line_before_input ends it
+//
+// Invariants: a partial record's owner is a formatted unit connected to the file; an open line
+// (after_cr, after_prompt) has a line_writer that is connected to the file. Both hold because a
+// unit that leaves the file gives up its claims (for__rm_from_lf_table).
 #pragma once
 
 #include "units/lub.h"
 
 namespace tavrun {
 
+enum class LineState : uint8_t { ended, after_cr, after_prompt, mid_record };
+
 struct for_file_info {
   for_file_info* next;
   char* name;
   int32_t units;
-  lub* partial_owner;   // the unit whose record `file_partial` speaks of
-  lub* cc_last_writer;  // the unit that left the line open
-  bool file_partial;    // a record waits in its owner's buffer for another WRITE to continue it
-  bool cc_cr_open;      // FORTRAN carriage control ended the last line with a CR only
-  bool cc_prompt_open;  // FORTRAN carriage control left the last line without any end
-  bool cc_tty_partial;  // the last output to a standard stream was part of a record
+  lub* partial_owner;  // the unit whose buffer holds a partial record of the file, or null
+  lub* line_writer;    // the unit that left the line open
+  LineState line;
 
-  bool line_open() const { return cc_cr_open || cc_prompt_open; }
+  bool has_partial_record() const { return partial_owner != nullptr; }
+  bool line_open() const { return line == LineState::after_cr || line == LineState::after_prompt; }
+  bool in_mid_record() const { return line == LineState::mid_record; }
 };
 
 // Gives a formatted unit the entry of its file name. Every connected formatted unit has one.
@@ -28,13 +63,35 @@ void for__rm_from_lf_table(lub& unit);
 
 inline bool owns_partial_record(const lub& unit) {
   const for_file_info* file = unit.file_info;
-  return file != nullptr && file->file_partial && file->partial_owner == &unit;
+  return file != nullptr && file->partial_owner == &unit;
 }
 
-// Keeps the record that is being built for the next WRITE to continue, or no longer does.
-inline void mark_partial_record(lub& unit, bool pending) {
-  unit.file_info->file_partial = pending;
-  unit.file_info->partial_owner = &unit;
+// The record that is being built stays in the unit's buffer, for a later WRITE to continue.
+inline void hold_partial_record(lub& unit) { unit.file_info->partial_owner = &unit; }
+
+// The unit no longer keeps its record for a later WRITE.
+inline void let_go_of_partial_record(lub& unit) {
+  if (owns_partial_record(unit)) unit.file_info->partial_owner = nullptr;
+}
+
+// FORTRAN carriage control has left the line open, after a CR or a prompt.
+inline void leave_line_open(for_file_info& file, lub& writer, bool after_prompt) {
+  file.line = after_prompt ? LineState::after_prompt : LineState::after_cr;
+  file.line_writer = &writer;
+}
+
+// The line has been ended, or needs no end that the file table would have to remember.
+inline void forget_open_line(for_file_info& file) {
+  if (file.line_open()) file.line = LineState::ended;
+}
+
+// A standard stream has had a piece of a record, or, with `in_mid_record` false, a whole one.
+inline void note_stream_piece(for_file_info& file, bool in_mid_record) {
+  if (in_mid_record) {
+    file.line = LineState::mid_record;
+  } else if (file.in_mid_record()) {
+    file.line = LineState::ended;
+  }
 }
 
 }  // namespace tavrun
