@@ -7,6 +7,7 @@
 #include "support/child.h"
 #include "support/scratch_folder.h"
 #include "support/unit_io.h"
+#include "tavrun/program.h"
 
 namespace {
 
@@ -153,6 +154,27 @@ TEST(SharedFile, APartialRecordGoesOutBeforeAnotherUnitUsesTheFile) {
   EXPECT_TRUE(is_open(10) && is_open(11));
   EXPECT_EQ(write_part(10, "line"), 0);
   EXPECT_EQ(read_line(11), "one line");
+}
+
+TEST(SharedFile, APartialRecordWrittenOutForAnotherUnitStaysOpenForItsOwner) {
+  ASSERT_EQ(open_unit(10, {{FOR_KEY_FILE, "a"}}), 0);
+  ASSERT_EQ(open_unit(11, {{FOR_KEY_FILE, "a"}, {FOR_KEY_STATUS, "OLD"}}), 0);
+  EXPECT_EQ(write_part(10, "AB"), 0);
+  EXPECT_EQ(read_line(11), "AB");
+  EXPECT_EQ(write_part(10, "CD"), 0);
+  EXPECT_EQ(write_line(10, "EF"), 0);
+  EXPECT_EQ(close_unit(10), 0);
+  EXPECT_EQ(file_bytes("a"), "ABCDEF\n");
+}
+
+TEST(SharedFile, APartialRecordIsEndedWhenTheProgramEnds) {
+  run_child([] {
+    open_unit(9, {{FOR_KEY_FILE, "a"}});
+    open_unit(10, {{FOR_KEY_FILE, "a"}, {FOR_KEY_STATUS, "OLD"}});
+    write_part(10, "AB");
+    for_rtl_finish_();
+  });
+  EXPECT_EQ(file_bytes("a"), "AB\n");
 }
 
 TEST(SharedFile, AClosedUnitLeavesNoClaimOnIt) {

@@ -41,8 +41,8 @@ Status for__close_args(KeyedList list, for_close_spec_block& spec) {
 }
 
 // Each step is tried even when the one before has failed.
-bool write_all_that_is_owed(lub& unit) {
-  const bool partial_written = write_partial_record(unit) == ok;
+bool write_all_that_is_owed(lub& unit, bool program_ends) {
+  const bool partial_written = write_partial_record(unit, program_ends) == ok;
   if (finish_writing(unit) == ok) return partial_written;
   const int32_t cause = unit.saved_errno;
   if (write_held_records(unit) == ok) unit.saved_errno = cause;
@@ -73,10 +73,11 @@ Status rescue_held_records(lub& unit) {
 
 // The steps of closing that still need the unit's file. A unit that they leave connected has
 // refused the disposition; any other that they leave has no connection but still its file's name.
-Status close_file(Disposition disposition, lub& unit) {
+// At the end of the program no unit can continue a partial record, so it is ended.
+Status close_file(Disposition disposition, lub& unit, bool program_ends = false) {
   if (Status s = set_disposition(unit, disposition, !unit.no_write)) return s;
   Status status = ok;
-  if (!write_all_that_is_owed(unit)) status = msg::close_error;
+  if (!write_all_that_is_owed(unit, program_ends)) status = msg::close_error;
   unit.connected = false;
   if (!leave_descriptor(unit)) status = msg::close_error;
   if (Status s = dispose_of_file(unit)) status = s;
@@ -126,7 +127,7 @@ void close_all_units() {
     const bool in_mid_statement = std::exchange(unit->busy, true);
     const bool closes = !in_mid_statement && unit->connected;
     Status status = in_mid_statement ? rescue_held_records(*unit) : ok;
-    if (closes) status = close_file(Disposition::unset, *unit);
+    if (closes) status = close_file(Disposition::unset, *unit, true);
     if (status != ok && failure == ok) {
       failure = status;
       failed = site_of(*unit);

@@ -180,12 +180,14 @@ Status end_text_record(lub& unit) {
   return ok;
 }
 
-Status write_partial_record(lub& unit) {
+Status write_partial_record(lub& unit, bool program_ends) {
   for_file_info* file = unit.file_info;
   if (file == nullptr || !file->has_partial_record()) return ok;
   lub& owner = *file->partial_owner;
   // The owner may be in mid-statement, with this one called from a function in its data list.
   if (owner.busy && &owner != &unit) return ok;
+  // The owner may still continue the line, as it would after "$".
+  if (&owner != &unit && !program_ends) owner.partial_pending = true;
   const Status status = end_text_record(owner);
   file->partial_owner = nullptr;
   return on_behalf_of(unit, owner, status);

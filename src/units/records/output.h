@@ -52,8 +52,10 @@ inline char* take_columns(lub& unit, size_t width) {
 // carriage control too, and the record is counted.
 [[nodiscard]] Status end_text_record(lub& unit);
 
-// Writes out the partial record that some unit has left on this unit's file, if any.
-[[nodiscard]] Status write_partial_record(lub& unit);
+// Writes out the partial record that some unit has left on this unit's file, if any. It keeps its
+// line end only if it is this unit's own, or if the program ends: another unit's record leaves the
+// line open for its owner's next record.
+[[nodiscard]] Status write_partial_record(lub& unit, bool program_ends = false);
 
 // Writes the line feed that FORTRAN carriage control owes this unit's file, if any.
 [[nodiscard]] Status end_open_line(lub& unit);

@@ -12,8 +12,15 @@
 //                        (start_or_continue_output), character output puts it (put_record), a
 //                        failed WRITE gives it up (drop_unfinished_record)
 //                        write_partial_record(V): any other statement on the file, or U's own
-//                        that does not continue it, sends it to the file first.
+//                        that does not continue it, sends it to the file first. A record sent on
+//                        behalf of another unit V goes without its line end, so that U's next
+//                        record follows on the same line, as after "$"; U's own statements, and
+//                        the end of the program, send it with its line end.
 //                        for__rm_from_lf_table(U): U leaves the file
+//
+// Beside these, each unit's `partial_pending` says that the record it is building goes out without
+// its line end: after "$" or a prompt, in a list-directed stream that goes out in pieces, before a
+// POS= moves the unit, and when the record is sent on behalf of another unit.
 //
 // The line. Output leaves the last line of the file in one of these states:
 //
