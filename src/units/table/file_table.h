@@ -31,12 +31,13 @@
 //   mid_record           a standard stream has had a piece of a record, and the rest follows on
 //                        the same line (translate_carriage_control, for__put_sf)
 //
-//   ended/any -> after_cr, after_prompt    translate_carriage_control, notice_open_end_file_line
-//   after_cr, after_prompt -> ended        end_open_line (before input, at CLOSE, PAUSE, exit and
-//                                          before a diagnostic), leave_fortran_line (a LIST
-//                                          record follows), for__rm_from_lf_table(line_writer)
-//   any -> mid_record, mid_record -> ended  translate_carriage_control and for__put_sf on a
-//                                          standard stream; end_line_before_input ends it
+//   any -> after_cr, after_prompt       translate_carriage_control, notice_open_end_file_line
+//   after_cr, after_prompt -> ended     end_open_line (before input, at CLOSE, PAUSE, the end of
+//                                       the program and before a diagnostic), leave_fortran_line
+//                                       (a LIST record follows), for__rm_from_lf_table(writer)
+//   any -> mid_record -> ended          translate_carriage_control and for__put_sf, on a
+//                                       standard stream, as pieces and whole records go out
+//   after_prompt, mid_record -> ended   end_line_before_input: the input follows on the line
 //
 // Invariants: a partial record's owner is a formatted unit connected to the file; an open line
 // (after_cr, after_prompt) has a line_writer that is connected to the file. Both hold because a
