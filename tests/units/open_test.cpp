@@ -160,27 +160,42 @@ TEST(Open, ARecordLengthBeyondSixteenBitsDoesNotShortenListLines) {
 
 TEST(Open, PositionDecidesWhatTheFirstRecordReplaces) {
   const Key at_end = {FOR_KEY_POSITION, "APPEND"}, write_only = {FOR_KEY_ACTION, "WRITE"};
+  const Key fixed_3[] = {{FOR_KEY_RECORDTYPE, "FIXED"}, {FOR_KEY_RECL, 3}};
   const struct {
     Keys keys;
     string before, after;
+    for_io_stmt_flags flags = 0;
   } cases[] = {
       {{}, "one\ntwo\n", "x\n"},
       {{append}, "one\n", "one\nx\n"},
       {{append, {FOR_KEY_POSITION, "REWIND"}}, "one\n", "x\n"},
       {{at_end}, "", "x\n"},
       {{at_end}, "one\n", "one\nx\n"},
-      {{at_end}, "one\n\x1A\n", "one\nx\n"},
-      {{at_end, write_only}, "one\n\x1A\n", "one\nx\n"},
-      {{at_end, {FOR_KEY_RECORDTYPE, "STREAM_CRLF"}}, "one\r\n\x1A\r\n", "one\r\nx\r\n"},
-      {{at_end, {FOR_KEY_RECORDTYPE, "FIXED"}, {FOR_KEY_RECL, 3}}, "one\x1A  ", "onex  "},
-      {{at_end, {FOR_KEY_RECORDTYPE, "FIXED"}, {FOR_KEY_RECL, 3}}, "o", "ox  "},
-      {{at_end, unformatted}, "\1\0\0\0\x1A\1\0\0\0"s, "\1\0\0\0x\1\0\0\0"s},
+      {{at_end}, "one\n\x1A\n", "one\nx\n", compat},
+      {{at_end, write_only}, "one\n\x1A\n", "one\nx\n", compat},
+      {{at_end, {FOR_KEY_RECORDTYPE, "STREAM_CRLF"}}, "one\r\n\x1A\r\n", "one\r\nx\r\n", compat},
+      {{at_end, fixed_3[0], fixed_3[1]}, "one\x1A  ", "onex  ", compat},
+      {{at_end, fixed_3[0], fixed_3[1]}, "o", "ox  "},
+      {{at_end, unformatted}, "\1\0\0\0\x1A\1\0\0\0"s, "\1\0\0\0x\1\0\0\0"s, compat},
       {{at_end, stream}, "data\x1A", "data\x1Ax"},
       {{stream}, "data", "xata"},
+      // Where no end-file records are written, a record that looks like one is data.
+      {{at_end}, "one\n\x1A\n", "one\n\x1A\nx\n"},
+      {{at_end, write_only}, "\x1A\n", "\x1A\nx\n"},
+      {{at_end, {FOR_KEY_RECORDTYPE, "STREAM_CRLF"}}, "\x1A\r\n", "\x1A\r\nx\r\n"},
+      {{at_end, fixed_3[0], fixed_3[1]}, "\x1A  ", "\x1A  x  "},
+      {{at_end, unformatted, fixed_3[0], {FOR_KEY_RECL, 1}},
+       "\x1A\0\0\0"s,
+       "\x1A\0\0\0x\0\0\0"s,
+       compat},
+      {{at_end, unformatted}, "\1\0\0\0\x1A\1\0\0\0"s, "\1\0\0\0\x1A\1\0\0\0\1\0\0\0x\1\0\0\0"s},
+      {{at_end, unformatted, {FOR_KEY_CONVERT, "BIG_ENDIAN"}},
+       "\0\0\0\1\x1A\0\0\0\1"s,
+       "\0\0\0\1\x1A\0\0\0\1\0\0\0\1x\0\0\0\1"s},
   };
   for (const auto& c : cases) {
     make_file("fort.10", c.before);
-    ASSERT_EQ(open_unit(10, joined({old_file}, c.keys)), 0);
+    ASSERT_EQ(open_unit(10, joined({old_file}, c.keys), iostat | c.flags), 0);
     const bool text = asked(10, FOR_KEY_FORMATTED) == "YES";
     EXPECT_EQ(text ? write_line(10, "x") : Statement{10}.run(for_write_seq, Items("x")), 0);
     ASSERT_EQ(close_unit(10), 0);

@@ -159,8 +159,7 @@ int32_t for__io_return(Cleanup cleanup, Status status, lub& unit) {
 
   if (const std::optional<int32_t> result = taken_as(unit, condition)) {
     const bool is_error = *result > 0;
-    // With end-file records, the end of the file is a record that the unit has now passed.
-    if (!is_error) unit.at_eof = *result == FOR_IOSTAT_END && !unit.options.compat_defaults;
+    if (!is_error) unit.at_eof = *result == FOR_IOSTAT_END && !passed_end_file_record(unit);
     clean_up(unit, cleanup);
     fill_iomsg(iomsg, is_error ? condition.iostat : condition.message, subject);
     return *result;
