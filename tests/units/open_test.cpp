@@ -240,6 +240,19 @@ TEST(Open, SharingKeepsOtherProcessesOutUntilClose) {
   ASSERT_EQ(close_unit(10), 0);
   EXPECT_EQ(file_bytes("fort.10"), "mine\n");
   EXPECT_EQ(other_process(exclusive), "0");
+
+  // Neither the look for an end-file record nor another unit's CLOSE takes the lock away.
+  const Keys appending = {
+      old_file, exclusive, {FOR_KEY_ACTION, "WRITE"}, {FOR_KEY_POSITION, "APPEND"}};
+  make_file("fort.10", "mine\n");
+  ASSERT_EQ(open_unit(10, appending, iostat | compat), 0);
+  EXPECT_EQ(other_process(shared), "269");
+  ASSERT_EQ(open_unit(11, {{FOR_KEY_FILE, "fort.10"}, old_file}), 0);
+  ASSERT_EQ(close_unit(11), 0);
+  EXPECT_EQ(other_process(shared), "269");
+  EXPECT_EQ(asked(10, FOR_KEY_SHARE), "DENYRW");
+  ASSERT_EQ(close_unit(10), 0);
+  EXPECT_EQ(other_process(shared), "0");
 }
 
 TEST(Open, UseropenOpensTheFileInItsPlace) {
