@@ -343,6 +343,17 @@ TEST(Newunit, HandsOutFreeNumbersThatFitTheVariable) {
   EXPECT_EQ(close_unit(wide), 0);
 }
 
+TEST(Newunit, AFailedOpenLeavesNoUnitBehind) {
+  int32_t number = 0;
+  for (const Keys& refused : {Keys{{FOR_KEY_FILE, "missing"}, old_file},
+                              Keys{{FOR_KEY_FILE, "x"}, {FOR_KEY_ACTION, "WRONG"}}}) {
+    EXPECT_NE(open_unit(0, Keys(refused).add({FOR_KEY_NEWUNIT, number})), 0);
+    EXPECT_EQ(asked_number(-129, FOR_KEY_EXIST), 0);
+    EXPECT_EQ(write_line(-129, "x"), 32);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
 TEST(Newunit, NeverRunsOutInAProgramThatClosesItsUnits) {
   int16_t kept = 0, number = 0;
   ASSERT_EQ(open_unit(0, {{FOR_KEY_NEWUNIT, kept}, {FOR_KEY_FILE, "kept"}}), 0);
