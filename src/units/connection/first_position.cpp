@@ -16,7 +16,7 @@ Status read_tail(lub& unit, size_t size, bool& found) {
   if (unit.file_pos < int64_t(size)) return ok;
   lub reader = {};
   reader.block_size = unit.block_size;
-  reader.fd = unit.write_only ? open64(unit.file_name, O_RDONLY) : unit.fd;
+  reader.fd = unit.write_only ? open64(unit.file_name, O_RDONLY | O_CLOEXEC) : unit.fd;
   if (reader.fd < 0) return ok;  // one may append to a file without the right to read it
 
   size_t got = 0;
