@@ -325,6 +325,7 @@ Status for__get_s(lub& unit) {
   if (!unit.ra_held) [[unlikely]] {
     if (Status s = begin_reading(unit)) return s;
   }
+  unit.end_file_record_met = false;  // it tells of this record alone
   if (Status s = get_record(unit)) return s;
   unit.pending_x = 0;
   return is_end_file_record(unit) ? pass_end_file_record(unit) : ok;
