@@ -360,6 +360,8 @@ const Layout sequential_layouts[] = {
     {"VariableWithEndFiles", false, {unformatted}, compat},
     {"BigEndianWithEndFiles", false, {unformatted, big_endian}, compat},
     {"SegmentedWithEndFiles", false, {unformatted, segmented}, compat},
+    {"CrLinesWithEndFiles", true, {{FOR_KEY_RECORDTYPE, "STREAM_CR"}}, compat},
+    {"DosLinesWithEndFiles", true, {}, FOR_IO_DOS_STYLE | compat},
 };
 
 using SequentialModel = testing::TestWithParam<Layout>;
