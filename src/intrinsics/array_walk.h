@@ -23,13 +23,21 @@ inline size_t element_count(const for_array_descriptor& array) {
   return count;
 }
 
+// The bytes of a packed copy, or SIZE_MAX when the extents and the element length multiply to more
+// than memory could hold: no allocation succeeds then, where a wrapped product would.
 inline size_t packed_size(const for_array_descriptor& array) {
-  return element_count(array) * array.element_length;
+  if (element_count(array) == 0) return 0;
+  auto size = size_t(array.element_length);
+  for (const for_array_dim& dim : dimensions_of(array)) {
+    if (__builtin_mul_overflow(size, size_t(dim.extent), &size)) return SIZE_MAX;
+  }
+  return size;
 }
 
 // Room from malloc for a packed copy. Null only for lack of memory: an empty array has an address.
 inline void* allocate_packed(const for_array_descriptor& array) {
-  return allocate<char>(std::max<size_t>(packed_size(array), 1));
+  const size_t size = packed_size(array);
+  return size == SIZE_MAX ? nullptr : allocate<char>(std::max<size_t>(size, 1));
 }
 
 // Elements that are consecutive in array element order and evenly spaced in memory.

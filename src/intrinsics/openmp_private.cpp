@@ -1,14 +1,26 @@
 // A thread's private copy of a shared array: its descriptor, its storage and its values.
+#include "core/diagnostics.h"
 #include "intrinsics/array_walk.h"
 #include "tavrun/openmp_arrays.h"
 
 using namespace tavrun;
 
+namespace {
+
+// A copy that memory could not hold is refused as one that the allocator refused.
+size_t private_size(const for_array_descriptor& shared) {
+  const size_t size = packed_size(shared);
+  if (size > size_t{INT64_MAX}) issue_severe(msg::no_memory_for_array_temporary);
+  return size;
+}
+
+}  // namespace
+
 void _f90_dope_vector_init(for_array_descriptor* priv, const for_array_descriptor* shared) {
   *priv = *shared;
   priv->base = nullptr;
   priv->offset = 0;
-  priv->reserved = int64_t(packed_size(*shared));
+  priv->reserved = int64_t(private_size(*shared));
   int64_t stride = shared->element_length;
   for (int64_t d = 0; d < shared->rank; ++d) {
     priv->dim[d] = shared->dim[d];

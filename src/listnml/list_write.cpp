@@ -45,10 +45,16 @@ bool line_is_empty(const lub& unit) {
   return unit.buf_cursor == unit.rec_start + (has_control_column(unit) ? carriage_control_room : 0);
 }
 
-// Counted from rec_start. A line is as long as RECL= makes a record with its framing.
+// Counted from rec_start. A line holds as many columns as RECL= gives a record: the line end that
+// follows the text of a record that is not FIXED counts in the record's length, not on the line.
 size_t line_width(const lub& unit) {
   if (unit.recl_growable) return unit.list_width;
-  return unit.recl - (has_dos_line_ends(unit) ? dos_line_end_size : 0);
+  if (unit.record_type == RecordType::fixed) {
+    return unit.recl - (has_dos_line_ends(unit) ? dos_line_end_size : 0);
+  }
+  const bool line_end =
+      has_terminator(unit.record_type) || unit.carriage_control != CarriageControl::none;
+  return unit.recl - line_end;
 }
 
 size_t less_or_zero(size_t total, size_t part) { return total - std::min(total, part); }

@@ -104,7 +104,8 @@ struct lub {
   bool truncate_after_write;
   bool position_asis;  // nothing has moved the unit since OPEN
   bool stepped_back;   // a REWRITE has lowered rec_number and not yet counted its record
-  bool at_eof;
+  bool at_eof;         // at the end of the file, or in front of the end-file record ENDFILE wrote
+  bool end_file_record_met;  // the end of file being reported is a record, now passed
   bool rewound;
   bool k_byte_pending;         // blocked layout: the unit stands before the file's first byte
   bool blocked_write_pending;  // blocked layout: the file lacks its end byte

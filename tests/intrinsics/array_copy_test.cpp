@@ -117,6 +117,23 @@ TEST(ArrayCopy, LackOfMemoryEndsTheProgram) {
   EXPECT_THAT(result.err, HasSubstr("Cannot allocate array temporary - out of memory"));
 }
 
+// 2^31 x 2^30 elements of 8 bytes are 2^64 bytes, which a 64-bit size would wrap to 0.
+TEST(ArrayCopy, ASizeBeyondMemoryIsALackOfMemory) {
+  int64_t storage = 0;
+  ArrayDescriptor array(&storage, 8, {{int64_t{1} << 31, 0}, {int64_t{1} << 30, 0}});
+  ArrayDescriptor priv(&storage, 0, {{0, 0}, {0, 0}});
+  const std::function<void()> copies[] = {
+      [&] { for_array_copy_in(array); },
+      [&] { _f90_dope_vector_init(priv, array); },
+      [&] { _f90_alloc_private(priv, array); },
+  };
+  for (const auto& copy : copies) {
+    const auto result = support::run_child(copy);
+    EXPECT_EQ(result.status, 718 % 256);
+    EXPECT_THAT(result.err, HasSubstr("Cannot allocate array temporary - out of memory"));
+  }
+}
+
 TEST(PrivateCopy, TheDescriptorIsPackedWhateverTheSharedLayout) {
   double storage = 0;
   ArrayDescriptor shared(&storage, 8, {{10, 16, 0}, {20, -400, -5}}, 0x81);

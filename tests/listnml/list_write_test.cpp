@@ -73,7 +73,7 @@ TEST(ListWrite, AlternateLayoutHasOtherFields) {
   EXPECT_EQ(written(Items(int8_t{1}, 123.5f, Complex(1, 2)), {}, FOR_IO_ALT_LAYOUTS),
             i12(1) + right(16, "123.500000") + right(34, "(1.000000,2.000000)") + "\n");
   EXPECT_EQ(written(Items(1, "abcdefgh"), {{FOR_KEY_RECL, 15}}, FOR_IO_ALT_LAYOUTS),
-            i12(1) + "abcd\n efgh\n");
+            i12(1) + "abc\n defgh\n");
 }
 
 TEST(ListWrite, CompactOutputStillCountsWholeFields) {
@@ -124,6 +124,26 @@ TEST(ListWrite, RecordLengthBoundsEveryField) {
   const string pair = " (-1.0000000E+10,-1.0000000E+10)";
   EXPECT_EQ(written(Items(wide, wide, 1), {{FOR_KEY_RECL, 70}}),
             pair + pair + "\n" + i12(1) + "\n");
+}
+
+// The line end that follows the text is no part of it.
+TEST(ListWrite, ALineHoldsNoMoreColumnsThanRecl) {
+  const string x9(9, 'x');
+  const struct {
+    Keys keys;
+    string lines;
+  } cases[] = {
+      {{}, " " + x9 + "\n " + x9 + "\n xxxxxxx\n"},
+      {{{FOR_KEY_RECORDTYPE, "STREAM_CRLF"}}, " " + x9 + "\r\n " + x9 + "\r\n xxxxxxx\r\n"},
+      {{{FOR_KEY_CARRIAGECONTROL, "NONE"}}, " " + x9 + " " + x9 + " xxxxxxx"},
+      {{{FOR_KEY_CARRIAGECONTROL, "FORTRAN"}}, "\r\n" + x9 + "\r\n" + x9 + "\r\nxxxxxxx\r\n"},
+      {{{FOR_KEY_RECORDTYPE, "FIXED"}}, " " + x9 + " " + x9 + " xxxxxxx  "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(written(Items(string(25, 'x')), Keys(c.keys).add({FOR_KEY_RECL, 10})), c.lines)
+        << &c - cases;
+  }
+  EXPECT_EQ(written(Items(1, 2), {{FOR_KEY_RECL, 12}}), i12(1) + "\n" + i12(2) + "\n");
 }
 
 TEST(ListWrite, LinesOfAVeryLongRecordAreNotCutShort) {

@@ -24,7 +24,7 @@ TEST(BadInput, EachKindOfDamageHasItsMessage) {
   } cases[] = {
       {"", 0, "24"},
       {"\4\0"s, 1, "24"},
-      {variable("\x1A"), 1, "24"},
+      {variable("\x1A"), 1, "24", {}, iostat | FOR_IO_COMPAT_DEFAULTS},
       {word(4) + "abcd" + word(5), 1, "39"},
       {word(20000) + long_data + word(19999), 1, "39"},
       {word(20000) + long_data, 20000, "39"},

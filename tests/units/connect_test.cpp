@@ -5,6 +5,7 @@
 #include "support/child.h"
 #include "support/scratch_folder.h"
 #include "support/unit_io.h"
+#include "tavrun/portability.h"
 #include "tavrun/unformatted.h"
 
 namespace {
@@ -179,6 +180,24 @@ TEST(Fdopen, WritesWhereTheDescriptorWould) {
   EXPECT_EQ(write_line(11, "x"), 0);
   EXPECT_EQ(file_bytes("placed"), "one\nx\n");
   EXPECT_EQ(file_bytes("appended"), "one\nx\n");
+}
+
+// Commands that the program runs inherit only the descriptors that it handed over itself.
+TEST(Descriptors, ThoseThatTheLibraryOpensCloseOnExec) {
+  const int given = open("given", O_RDWR | O_CREAT, 0666);
+  ASSERT_EQ(fdopen_unit(given, 14), 0);
+  ASSERT_EQ(open_unit(10, {{FOR_KEY_FILE, "a"}}), 0);
+  ASSERT_EQ(open_unit(11, {{FOR_KEY_STATUS, "SCRATCH"}}), 0);
+  ASSERT_EQ(write_line(12, "implicit"), 0);
+  const struct {
+    int32_t unit;
+    bool closes_on_exec;
+  } cases[] = {{10, true}, {11, true}, {12, true}, {14, false}, {6, false}};
+  for (const auto& c : cases) {
+    const int flags = fcntl(__qzportlib_d_gethandle(c.unit, nullptr, nullptr), F_GETFD);
+    ASSERT_NE(flags, -1) << c.unit;
+    EXPECT_EQ((flags & FD_CLOEXEC) != 0, c.closes_on_exec) << c.unit;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // A failure prints the seed and the statements that led to it.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <random>
 
@@ -104,6 +105,7 @@ class SequentialAccess : public Model {
   }
 
   void step() {
+    learn_where_it_stands();
     const size_t dice = below(100);
     if (dice < 3) {
       write_too_much();
@@ -111,8 +113,10 @@ class SequentialAccess : public Model {
       for (size_t count = 1 + below(4); count != 0; --count) write();
     } else if (dice < 50) {
       read();
-    } else if (dice < 75) {
+    } else if (dice < 70) {
       move_back();
+    } else if (dice < 75) {
+      seek();
     } else if (dice < 80) {
       note("REWIND");
       EXPECT_EQ(rewind_unit(unit), 0);
@@ -144,6 +148,35 @@ class SequentialAccess : public Model {
     end_met_ = false;
   }
 
+  // The offset at which a record starts is what the unit answers while it stands there. Under
+  // FORTRAN carriage control a line ends only when the next one starts, and a blocked file has
+  // bytes before its first record and after its last: there the offset is not one number.
+  void learn_where_it_stands() {
+    const bool at_either_end = next_ == 0 || next_ == records_.size();
+    if (*layout.control != '\0' || (blocked() && at_either_end)) return;
+    const int64_t offset = __qzportlib_d_curpos_i8(unit);
+    const auto known = starts_.find(next_);
+    if (known != starts_.end()) {
+      EXPECT_EQ(offset, known->second) << "record " << next_;
+    }
+    starts_[next_] = offset;
+  }
+
+  void forget_later_starts() { starts_.erase(starts_.upper_bound(next_), starts_.end()); }
+
+  // To the start of a record, from the start of the file or from where the unit stands.
+  void seek() {
+    if (starts_.empty()) return;
+    const auto [index, offset] = *std::next(starts_.begin(), below(starts_.size()));
+    const int64_t here = __qzportlib_d_curpos_i8(unit);
+    const bool from_here = one_in(2);
+    note(from_here ? "fseek from here to" : "fseek to", index);
+    EXPECT_EQ(from_here ? __qzportlib_d_fseek_i8(unit, offset - here, FOR_SEEK_CURRENT)
+                        : __qzportlib_d_fseek_i8(unit, offset, FOR_SEEK_START),
+              0);
+    stand_at(index);
+  }
+
   void write() {
     std::string text = any_text(layout.length != 0 ? below(layout.length) : any_length());
     note("WRITE", text.size());
@@ -164,6 +197,7 @@ class SequentialAccess : public Model {
       EXPECT_EQ(write_line(unit, layout.control + text), 0);
     }
     if (layout.length != 0) text.resize(layout.length, layout.formatted ? ' ' : '\0');
+    forget_later_starts();
     records_.resize(next_);
     records_.emplace_back(text);
     stand_at(records_.size());
@@ -211,8 +245,9 @@ class SequentialAccess : public Model {
     note("READ");
     if (at_end()) {
       EXPECT_EQ(read_front(unit, 1), "<-1>");
-      next_ += next_ < records_.size();
-      end_met_ = !compat();
+      // An end-file record is passed, and BACKSPACE steps back over it; the end of the file is not.
+      end_met_ = next_ == records_.size();
+      next_ += !end_met_;
       return;
     }
     const std::string& record = *records_[next_];
@@ -248,9 +283,10 @@ class SequentialAccess : public Model {
     const bool refused = !layout.formatted && layout.length != 0;
     EXPECT_EQ(endfile(unit), refused ? 33 : 0);
     if (refused) return;
+    forget_later_starts();
     records_.resize(next_);
     if (compat()) records_.emplace_back();
-    end_met_ = !compat();
+    end_met_ = true;
   }
 
   void flush() {
@@ -273,7 +309,8 @@ class SequentialAccess : public Model {
 
   void ask() {
     note("EOF, INQUIRE");
-    const bool undetected = layout.length != 0 && next_ < records_.size();
+    // Only ENDFILE tells that the end-file record of a FIXED unit lies ahead.
+    const bool undetected = layout.length != 0 && next_ < records_.size() && !end_met_;
     EXPECT_EQ(eof(unit), at_end() && !undetected ? -1 : 0);
     EXPECT_TRUE(is_open(unit));
   }
@@ -288,8 +325,9 @@ class SequentialAccess : public Model {
   }
 
   std::vector<Record> records_;
+  std::map<size_t, int64_t> starts_;  // by the index of the record
   size_t next_ = 0;
-  bool end_met_ = false;  // BACKSPACE will only undo the end-of-file condition
+  bool end_met_ = false;  // BACKSPACE will only undo the end-of-file condition, or ENDFILE
 };
 
 const Key unformatted = {FOR_KEY_FORM, "UNFORMATTED"}, formatted = {FOR_KEY_FORM, "FORMATTED"};
@@ -322,6 +360,8 @@ const Layout sequential_layouts[] = {
     {"VariableWithEndFiles", false, {unformatted}, compat},
     {"BigEndianWithEndFiles", false, {unformatted, big_endian}, compat},
     {"SegmentedWithEndFiles", false, {unformatted, segmented}, compat},
+    {"CrLinesWithEndFiles", true, {{FOR_KEY_RECORDTYPE, "STREAM_CR"}}, compat},
+    {"DosLinesWithEndFiles", true, {}, FOR_IO_DOS_STYLE | compat},
 };
 
 using SequentialModel = testing::TestWithParam<Layout>;
@@ -461,8 +501,10 @@ class StreamAccess : public Model {
       write();
     } else if (dice < 60) {
       layout.formatted ? read_text() : read_bytes();
-    } else if (dice < 68) {
+    } else if (dice < 64) {
       transfer_character();
+    } else if (dice < 68) {
+      seek();
     } else if (dice < 74) {
       move_back();
     } else if (dice < 77) {
@@ -573,6 +615,18 @@ class StreamAccess : public Model {
     const std::string text = layout.formatted ? "X\n" : "X";
     for (char c : text) EXPECT_EQ(__qzportlib_d_writechar(unit, c), 0);
     store(text);
+  }
+
+  // A seek moves as POS= does, and leaves what the next WRITE may cut as it was.
+  void seek() {
+    const size_t wanted = below(bytes_.size() + 1);
+    const bool from_here = one_in(2);
+    note(from_here ? "fseek from here to" : "fseek to", wanted);
+    EXPECT_EQ(from_here
+                  ? __qzportlib_d_fseek_i8(unit, int64_t(wanted - position_), FOR_SEEK_CURRENT)
+                  : __qzportlib_d_fseek_i8(unit, int64_t(wanted), FOR_SEEK_START),
+              0);
+    stand_at(wanted);
   }
 
   void move_back() {

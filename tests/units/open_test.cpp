@@ -160,27 +160,42 @@ TEST(Open, ARecordLengthBeyondSixteenBitsDoesNotShortenListLines) {
 
 TEST(Open, PositionDecidesWhatTheFirstRecordReplaces) {
   const Key at_end = {FOR_KEY_POSITION, "APPEND"}, write_only = {FOR_KEY_ACTION, "WRITE"};
+  const Key fixed_3[] = {{FOR_KEY_RECORDTYPE, "FIXED"}, {FOR_KEY_RECL, 3}};
   const struct {
     Keys keys;
     string before, after;
+    for_io_stmt_flags flags = 0;
   } cases[] = {
       {{}, "one\ntwo\n", "x\n"},
       {{append}, "one\n", "one\nx\n"},
       {{append, {FOR_KEY_POSITION, "REWIND"}}, "one\n", "x\n"},
       {{at_end}, "", "x\n"},
       {{at_end}, "one\n", "one\nx\n"},
-      {{at_end}, "one\n\x1A\n", "one\nx\n"},
-      {{at_end, write_only}, "one\n\x1A\n", "one\nx\n"},
-      {{at_end, {FOR_KEY_RECORDTYPE, "STREAM_CRLF"}}, "one\r\n\x1A\r\n", "one\r\nx\r\n"},
-      {{at_end, {FOR_KEY_RECORDTYPE, "FIXED"}, {FOR_KEY_RECL, 3}}, "one\x1A  ", "onex  "},
-      {{at_end, {FOR_KEY_RECORDTYPE, "FIXED"}, {FOR_KEY_RECL, 3}}, "o", "ox  "},
-      {{at_end, unformatted}, "\1\0\0\0\x1A\1\0\0\0"s, "\1\0\0\0x\1\0\0\0"s},
+      {{at_end}, "one\n\x1A\n", "one\nx\n", compat},
+      {{at_end, write_only}, "one\n\x1A\n", "one\nx\n", compat},
+      {{at_end, {FOR_KEY_RECORDTYPE, "STREAM_CRLF"}}, "one\r\n\x1A\r\n", "one\r\nx\r\n", compat},
+      {{at_end, fixed_3[0], fixed_3[1]}, "one\x1A  ", "onex  ", compat},
+      {{at_end, fixed_3[0], fixed_3[1]}, "o", "ox  "},
+      {{at_end, unformatted}, "\1\0\0\0\x1A\1\0\0\0"s, "\1\0\0\0x\1\0\0\0"s, compat},
       {{at_end, stream}, "data\x1A", "data\x1Ax"},
       {{stream}, "data", "xata"},
+      // Where no end-file records are written, a record that looks like one is data.
+      {{at_end}, "one\n\x1A\n", "one\n\x1A\nx\n"},
+      {{at_end, write_only}, "\x1A\n", "\x1A\nx\n"},
+      {{at_end, {FOR_KEY_RECORDTYPE, "STREAM_CRLF"}}, "\x1A\r\n", "\x1A\r\nx\r\n"},
+      {{at_end, fixed_3[0], fixed_3[1]}, "\x1A  ", "\x1A  x  "},
+      {{at_end, unformatted, fixed_3[0], {FOR_KEY_RECL, 1}},
+       "\x1A\0\0\0"s,
+       "\x1A\0\0\0x\0\0\0"s,
+       compat},
+      {{at_end, unformatted}, "\1\0\0\0\x1A\1\0\0\0"s, "\1\0\0\0\x1A\1\0\0\0\1\0\0\0x\1\0\0\0"s},
+      {{at_end, unformatted, {FOR_KEY_CONVERT, "BIG_ENDIAN"}},
+       "\0\0\0\1\x1A\0\0\0\1"s,
+       "\0\0\0\1\x1A\0\0\0\1\0\0\0\1x\0\0\0\1"s},
   };
   for (const auto& c : cases) {
     make_file("fort.10", c.before);
-    ASSERT_EQ(open_unit(10, joined({old_file}, c.keys)), 0);
+    ASSERT_EQ(open_unit(10, joined({old_file}, c.keys), iostat | c.flags), 0);
     const bool text = asked(10, FOR_KEY_FORMATTED) == "YES";
     EXPECT_EQ(text ? write_line(10, "x") : Statement{10}.run(for_write_seq, Items("x")), 0);
     ASSERT_EQ(close_unit(10), 0);
@@ -225,6 +240,19 @@ TEST(Open, SharingKeepsOtherProcessesOutUntilClose) {
   ASSERT_EQ(close_unit(10), 0);
   EXPECT_EQ(file_bytes("fort.10"), "mine\n");
   EXPECT_EQ(other_process(exclusive), "0");
+
+  // Neither the look for an end-file record nor another unit's CLOSE takes the lock away.
+  const Keys appending = {
+      old_file, exclusive, {FOR_KEY_ACTION, "WRITE"}, {FOR_KEY_POSITION, "APPEND"}};
+  make_file("fort.10", "mine\n");
+  ASSERT_EQ(open_unit(10, appending, iostat | compat), 0);
+  EXPECT_EQ(other_process(shared), "269");
+  ASSERT_EQ(open_unit(11, {{FOR_KEY_FILE, "fort.10"}, old_file}), 0);
+  ASSERT_EQ(close_unit(11), 0);
+  EXPECT_EQ(other_process(shared), "269");
+  EXPECT_EQ(asked(10, FOR_KEY_SHARE), "DENYRW");
+  ASSERT_EQ(close_unit(10), 0);
+  EXPECT_EQ(other_process(shared), "0");
 }
 
 TEST(Open, UseropenOpensTheFileInItsPlace) {
@@ -313,6 +341,17 @@ TEST(Newunit, HandsOutFreeNumbersThatFitTheVariable) {
   EXPECT_EQ(open_unit(0, keys), 0);
   EXPECT_EQ(narrow, -10);
   EXPECT_EQ(close_unit(wide), 0);
+}
+
+TEST(Newunit, AFailedOpenLeavesNoUnitBehind) {
+  int32_t number = 0;
+  for (const Keys& refused : {Keys{{FOR_KEY_FILE, "missing"}, old_file},
+                              Keys{{FOR_KEY_FILE, "x"}, {FOR_KEY_ACTION, "WRONG"}}}) {
+    EXPECT_NE(open_unit(0, Keys(refused).add({FOR_KEY_NEWUNIT, number})), 0);
+    EXPECT_EQ(asked_number(-129, FOR_KEY_EXIST), 0);
+    EXPECT_EQ(write_line(-129, "x"), 32);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
 TEST(Newunit, NeverRunsOutInAProgramThatClosesItsUnits) {

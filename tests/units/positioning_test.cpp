@@ -47,6 +47,13 @@ int32_t write_record(std::string_view data) {
   return Statement{10}.run(for_write_seq, Items(data));
 }
 
+// The first `length` bytes of the next unformatted record, or the IOSTAT value in angle brackets.
+std::string read_record(int32_t unit, size_t length) {
+  std::string data(length, '?');
+  const int32_t status = Statement{unit}.run(for_read_seq, Items(data));
+  return status == 0 ? data : "<" + std::to_string(status) + ">";
+}
+
 TEST(Positioning, OnlyEndfileAndFindConnectAUnit) {
   EXPECT_EQ(rewind_unit(10) | backspace(10) | flush_unit(10) | for_unlock(nullptr, 10, iostat), 0);
   EXPECT_EQ(find_record(10, 1), 26);
@@ -187,7 +194,7 @@ TEST(Backspace, FromTheEndOfAFileThatItDidNotWrite) {
 TEST(Backspace, AfterAnEndFileRecordLetsNewRecordsReplaceIt) {
   for (const auto& [before, after] :
        {std::pair{"a\n\x1A\n", "a\nb\n"}, std::pair{"a\x1A\n", "a\x1A\nb\n"}}) {
-    open_on(before);
+    open_on(before, {}, compat);
     read_line(10);
     ASSERT_EQ(read_line(10), "<-1>");
     EXPECT_EQ(backspace(10), 0);
@@ -214,11 +221,67 @@ TEST(Backspace, MovesADirectUnitInTheDosStyleWithoutEndingItsFile) {
   EXPECT_EQ(file_bytes("f"), "aa\r\nB \r\ncc\r\ndd\r\n");
 }
 
+// After ENDFILE, or a READ that met the end of the file, BACKSPACE and WRITE add a record.
+TEST(Backspace, AfterTheEndOfTheFileLetsTheNextRecordFollowTheLast) {
+  for (const for_io_stmt_flags flags : {for_io_stmt_flags{0}, compat}) {
+    for (const bool text : {true, false}) {
+      for (const bool by_endfile : {true, false}) {
+        SCOPED_TRACE(testing::Message() << flags << text << by_endfile);
+        open_on("", text ? Keys{} : Keys{unformatted}, flags);
+        for (const char* record : {"one", "two", "six"}) {
+          text ? write_line(10, record) : write_record(record);
+        }
+        if (by_endfile) {
+          EXPECT_EQ(endfile(10), 0);
+        } else {
+          EXPECT_EQ(rewind_unit(10), 0);
+          for (int i = 0; i < 3; ++i) text ? read_line(10) : read_record(10, 3);
+          EXPECT_EQ(text ? read_line(10) : read_record(10, 3), "<-1>");
+        }
+        EXPECT_EQ(backspace(10), 0);
+        text ? write_line(10, "new") : write_record("new");
+        EXPECT_EQ(rewind_unit(10), 0);
+        std::string records;
+        for (int i = 0; i < 5; ++i) records += (text ? read_line(10) : read_record(10, 3)) + " ";
+        EXPECT_EQ(records, "one two six new <-1> ");
+      }
+    }
+  }
+}
+
+// Only a unit that writes end-file records takes a record of their one byte for the end.
+TEST(EndFileRecord, IsDataOnAUnitThatWritesNone) {
+  const std::string variable = "\1\0\0\0\x1A\1\0\0\0"s, swapped = "\0\0\0\1\x1A\0\0\0\1"s;
+  const struct {
+    bool text;
+    Keys keys;
+    std::string bytes;
+  } cases[] = {
+      {false, {unformatted}, variable + variable},
+      {false, {unformatted, {FOR_KEY_CONVERT, "BIG_ENDIAN"}}, swapped + swapped},
+      {true, {}, "\x1A\n\x1A\n"},
+      {true, {{FOR_KEY_RECORDTYPE, "STREAM_CRLF"}}, "\x1A\r\n\x1A\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    auto records = [&] {
+      std::string all;
+      for (int i = 0; i < 3; ++i) all += c.text ? read_line(10) : read_record(10, 1);
+      return all;
+    };
+    open_on(c.bytes, c.keys);
+    EXPECT_EQ(eof(10), 0);
+    EXPECT_EQ(records(), "\x1A\x1A<-1>");
+    open_on(c.bytes, c.keys, compat);
+    EXPECT_EQ(eof(10), -1);
+    EXPECT_EQ(records(), "<-1><-1><-1>");
+  }
+}
+
 TEST(Endfile, WritesAnEndFileRecordUnderTheCompatibilityDefaults) {
   const struct {
     Keys keys;
     std::string bytes;
-    int32_t eof = -1;
   } cases[] = {
       {{unformatted}, "\1\0\0\0\x1A\1\0\0\0"s},
       {{unformatted, {FOR_KEY_CONVERT, "BIG_ENDIAN"}}, "\0\0\0\1\x1A\0\0\0\1"s},
@@ -227,15 +290,15 @@ TEST(Endfile, WritesAnEndFileRecordUnderTheCompatibilityDefaults) {
       {{{FOR_KEY_RECORDTYPE, "STREAM_CR"}}, "\x1A\r"},
       {{{FOR_KEY_RECORDTYPE, "STREAM_CRLF"}}, "\x1A\r\n"},
       {{{FOR_KEY_CARRIAGECONTROL, "FORTRAN"}}, "\x1A\r"},
-      {{fixed, {FOR_KEY_RECL, 3}}, "\x1A  ", 0},
-      {{{FOR_KEY_FORM, "BINARY"}}, "\x1A", 0},
+      {{fixed, {FOR_KEY_RECL, 3}}, "\x1A  "},
+      {{{FOR_KEY_FORM, "BINARY"}}, "\x1A"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(&c - cases);
     open_on("what was there before", c.keys, compat);
     EXPECT_EQ(endfile(10), 0);
     EXPECT_EQ(position(), 0);
-    EXPECT_EQ(eof(10), c.eof);
+    EXPECT_EQ(eof(10), -1);
     close_unit(10);
     EXPECT_EQ(file_bytes("f"), c.bytes);
   }
@@ -446,6 +509,10 @@ TEST(Seek, KnowsWhereADirectOrBlockedUnitStands) {
   open_on("aaaabbbbcccc", {direct, recl_1, {FOR_KEY_BUFFERED, "YES"}});
   Statement{10}.run(for_read_dir, Items(), int64_t{2});
   EXPECT_EQ(__qzportlib_d_fseek(10, -1, FOR_SEEK_CURRENT), 0);
+  EXPECT_EQ(asked_number(10, FOR_KEY_NEXTREC), 2);
+  EXPECT_EQ(__qzportlib_d_fseek(10, 8, FOR_SEEK_START), 0);
+  EXPECT_EQ(asked_number(10, FOR_KEY_NEXTREC), 3);
+  EXPECT_EQ(__qzportlib_d_fseek(10, -1, FOR_SEEK_CURRENT), 0);
   EXPECT_EQ(read_characters(10), "bcccc<-2>");
 
   open_on("K\1a\1\x82", {unformatted}, blocked);
@@ -456,6 +523,35 @@ TEST(Seek, KnowsWhereADirectOrBlockedUnitStands) {
   write_record("c");
   close_unit(10);
   EXPECT_EQ(file_bytes("f"), "K\1c\1\x82");
+
+  // The end byte that a seek owes the file moves the descriptor, but not the unit.
+  open_on("K\1a\1\x82", {unformatted, {FOR_KEY_ACCESS, "APPEND"}}, blocked);
+  write_record("b");
+  EXPECT_EQ(position(), 7);
+  EXPECT_EQ(__qzportlib_d_fseek(10, -3, FOR_SEEK_CURRENT), 0);
+  EXPECT_EQ(read_record(10, 1), "b");
+}
+
+// As with POS=, nothing beyond the bytes written is lost, whether the seek moved or not.
+TEST(Seek, ThenWriteKeepsTheRestOfAStream) {
+  const struct {
+    int64_t offset;
+    int origin;
+    std::string bytes;
+  } cases[] = {
+      {0, FOR_SEEK_CURRENT, "abXYefgh"},
+      {2, FOR_SEEK_START, "abXYefgh"},
+      {-3, FOR_SEEK_END, "abcdeXYh"},
+      {10, FOR_SEEK_START, "abcdefgh\0\0XY"s},
+  };
+  for (const auto& c : cases) {
+    open_on("abcdefgh", {{FOR_KEY_ACCESS, "STREAM"}});
+    EXPECT_EQ(read_record(10, 2), "ab");
+    EXPECT_EQ(__qzportlib_d_fseek(10, c.offset, c.origin), 0);
+    write_record("XY");
+    close_unit(10);
+    EXPECT_EQ(file_bytes("f"), c.bytes) << &c - cases;
+  }
 }
 
 TEST(Handle, ComesWithTheNameIfThatFits) {

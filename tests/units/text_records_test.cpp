@@ -54,7 +54,9 @@ TEST(TextRecords, EachRecordTypeHasItsOwnEnd) {
 
 TEST(TextRecords, ALineLosesItsCarriageReturnAndAnEndFileRecordIsPassed) {
   make_file("fort.10", "dos\r\n\x1A\n\x1A!\n");
-  for (const char* line : {"dos", "<-1>", "\x1A!", "<-1>"}) EXPECT_EQ(read_line(10), line);
+  for (const char* line : {"dos", "<-1>", "\x1A!", "<-1>"}) {
+    EXPECT_EQ(read_line(10, iostat | FOR_IO_COMPAT_DEFAULTS), line);
+  }
 }
 
 TEST(TextRecords, TheLastLineNeedsNoEndWhereverTheBufferEnds) {

@@ -52,7 +52,7 @@ int32_t fail_on_asynchronous_unit(Cleanup cleanup, Status status, lub& unit) {
   const Subject subject(unit.unit, &unit, condition.message);
   drop_unfinished_record(unit, condition.message);
   if (runs_out(condition) || condition.is_end_of_record()) {
-    unit.at_eof = runs_out(condition) && !unit.options.compat_defaults;
+    unit.at_eof = runs_out(condition) && !passed_end_file_record(unit);
   }
 
   for_aio_work* work = own_transfer(unit);

@@ -60,9 +60,10 @@ int32_t try_open(Spec spec, const lub& unit, int32_t creation) {
     const auto length = int32_t(std::strlen(unit.file_name));
     return spec.useropen(writable_name(unit), &flags, &mode, &number, length);
   }
+  // No command that the program runs inherits the descriptor.
   int32_t fd = 0;
   do {
-    fd = open64(unit.file_name, flags, mode);
+    fd = open64(unit.file_name, flags | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -97,7 +98,8 @@ Status open_failure(lub& unit) {
 
 Status open_file(Spec spec, lub& unit) {
   if (unit.fd != no_descriptor) return ok;
-  unit.fd = unit.disp_scratch ? mkstemp64(writable_name(unit)) : open_named_file(spec, unit);
+  unit.fd =
+      unit.disp_scratch ? mkostemp64(writable_name(unit), O_CLOEXEC) : open_named_file(spec, unit);
   if (unit.fd < 0) return open_failure(unit);
   unit.owns_descriptor = spec.useropen == nullptr || unit.fd > STDERR_FILENO;
   return ok;

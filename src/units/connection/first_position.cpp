@@ -16,7 +16,7 @@ Status read_tail(lub& unit, size_t size, bool& found) {
   if (unit.file_pos < int64_t(size)) return ok;
   lub reader = {};
   reader.block_size = unit.block_size;
-  reader.fd = unit.write_only ? open64(unit.file_name, O_RDONLY) : unit.fd;
+  reader.fd = unit.write_only ? open64(unit.file_name, O_RDONLY | O_CLOEXEC) : unit.fd;
   if (reader.fd < 0) return ok;  // one may append to a file without the right to read it
 
   size_t got = 0;
@@ -66,9 +66,9 @@ Status find_end_mark(lub& unit, size_t size, bool& found) {
 // New records must replace the mark that ends the file, or no READ would get as far as them.
 Status step_before_end_mark(lub& unit, bool over_end_file_record) {
   const bool blocked = unit.file_kind == FileKind::blocked_sequential;
-  // In plain bytes, the one that an end-file record consists of is data like any other.
-  const bool plain_bytes = unit.file_kind == FileKind::binary_sequential ||
-                           (unit.acc_stream && !unit.formatted && !unit.options.compat_defaults);
+  // In plain bytes, and on a unit that writes no end-file records, the bytes of one are data.
+  const bool plain_bytes =
+      unit.file_kind == FileKind::binary_sequential || !end_file_records_are_known(unit);
   if (!blocked && (!over_end_file_record || plain_bytes)) return ok;
 
   size_t size = end_file_record_size(unit);

@@ -9,6 +9,7 @@
 #include "units/connection/reopen.h"
 #include "units/records/buffer.h"
 #include "units/statement/frame.h"
+#include "units/table/unit_table.h"
 
 namespace tavrun {
 namespace {
@@ -66,8 +67,14 @@ int32_t for_open(for_io_stmt_block* block, int32_t unit, for_io_stmt_flags flags
     if (chosen != ok) return fail_without_unit(call, gathered != ok ? gathered : chosen);
   }
   const StatementForm form = {spec.newunit ? StatementKind::open_newunit : StatementKind::open};
-  return run_statement(call, form, [&](lub& held) -> Status {
+  const int32_t result = run_statement(call, form, [&](lub& held) -> Status {
     if (held.define_file_given) return msg::duplicate_file;
     return gathered != ok ? gathered : open_unit(spec, held);
   });
+  // The number was never the program's: no later statement may find a unit by it.
+  lub* const chosen = spec.newunit != nullptr ? find_unit(call.unit) : nullptr;
+  if (result != 0 && chosen != nullptr && !chosen->connected && !chosen->busy) {
+    for__deallocate_lub(*chosen);
+  }
+  return result;
 }

@@ -31,7 +31,8 @@ bool counts_records(const lub& unit) {
 
 // Lowers `position` to where the unit is to stand.
 bool find_target(lub& unit, int64_t& position) {
-  if (unit.at_eof) return find_end_of_data(unit, position);
+  // ENDFILE leaves the unit in front of its end-file record, which BACKSPACE then counts as passed.
+  if (unit.at_eof) return unit.options.compat_defaults || find_end_of_data(unit, position);
   if (!counts_records(unit) || unit.rec_number > 2) return find_previous_record(unit, position);
   if (unit.rec_number == 2) position = 0;
   return true;
@@ -66,7 +67,7 @@ Status backspace_unit(lub& unit) {
   if (refusal == ok) {
     if (Status s = move_back(unit)) return s;
   }
-  if (!unit.acc_stream) unit.truncate_after_write = ends_at_last_write(unit);
+  note_moved_by_program(unit);
   return ok;
 }
 

@@ -8,6 +8,7 @@
 #include "units/positioning/held_unit.h"
 #include "units/records/buffer.h"
 #include "units/records/descriptor.h"
+#include "units/records/layouts.h"
 #include "units/records/output.h"
 
 namespace tavrun {
@@ -17,6 +18,13 @@ static_assert(FOR_SEEK_START == SEEK_SET && FOR_SEEK_CURRENT == SEEK_CUR &&
               FOR_SEEK_END == SEEK_END);
 
 bool seek_unit(lub& unit, int64_t offset, int origin) {
+  // An offset from here counts from where the unit stands now, as its position query answers,
+  // and not from where finishing a blocked file's end byte leaves the descriptor.
+  if (origin == SEEK_CUR && unit.seekable && offset != 0) {
+    if (!follow_descriptor(unit)) return false;
+    offset += logical_pos(unit);
+    origin = SEEK_SET;
+  }
   if (finish_writing(unit) != ok) return false;
   if (unit.seekable) {
     if (for__flush_readahead(unit) != ok || flush_unit(unit) != ok) return false;
@@ -25,10 +33,12 @@ bool seek_unit(lub& unit, int64_t offset, int origin) {
     return false;
   }
 
-  unit.rec_number = unit.acc_direct ? unit.file_pos / int64_t(unit.recl) : unknown_record_number;
+  // Records are numbered from 1: the one that starts at offset 0 is the first.
+  unit.rec_number =
+      unit.acc_direct ? unit.file_pos / int64_t(unit.recl) + 1 : unknown_record_number;
   unit.position_asis = unit.at_eof = false;
   unit.k_byte_pending = unit.file_kind == FileKind::blocked_sequential && logical_pos(unit) == 0;
-  unit.truncate_after_write = unit.acc_sequential && unit.file_kind != FileKind::standard_output;
+  note_moved_by_program(unit);
   return true;
 }
 

@@ -24,11 +24,6 @@ bool can_be_ended(const lub& unit) {
   return unit.record_type != RecordType::fixed && !has_terminator(unit.record_type);
 }
 
-bool takes_end_file_record(const lub& unit) {
-  return unit.options.compat_defaults && unit.organization != Organization::relative &&
-         !unit.acc_direct;
-}
-
 Status cut_file(lub& unit) {
   unit.truncate_after_write = false;
   return truncate_file(unit) ? ok : msg::endfile_error;
@@ -83,14 +78,16 @@ Status end_file(lub& unit) {
   if (Status s = write_held_records(unit)) return s;
   if (!can_be_ended(unit) || !return_to_end_of_blocks(unit)) return msg::endfile_error;
   if (Status s = for__flush_readahead(unit)) return s;
-  const bool marks = takes_end_file_record(unit);
+  const bool marks = writes_end_file_records(unit);
   if (Status s = marks ? mark_end_of_file(unit) : cut_file(unit)) return s;
 
   // A blocked file that has any bytes left has lost the one that ends it.
   if (unit.file_kind == FileKind::blocked_sequential && !unit.readonly) {
     unit.blocked_write_pending = marks || unit.file_pos != 0;
   }
-  unit.at_eof = !unit.options.compat_defaults;
+  // With or without an end-file record in front of it, the unit has reached its end of file: a
+  // BACKSPACE that follows moves back over that end alone, and the next record written replaces it.
+  unit.at_eof = true;
   return ok;
 }
 

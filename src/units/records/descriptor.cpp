@@ -141,8 +141,9 @@ bool set_share_lock(lub& unit, bool locked) {
   lock.l_whence = SEEK_SET;
   lock.l_start = first_byte;
   lock.l_len = shared ? shared_bytes : exclusive_bytes;
-  lock.l_pid = getpid();
-  return system_call(unit, [&] { return fcntl(unit.fd, F_SETLK, &lock); }) == 0;
+  // The lock belongs to the unit's own open file, so closing another descriptor of the file, as
+  // another unit or a look at its end does, leaves it in place until the unit is closed.
+  return system_call(unit, [&] { return fcntl(unit.fd, F_OFD_SETLK, &lock); }) == 0;
 }
 
 }  // namespace tavrun

@@ -50,6 +50,7 @@ Status read_more(lub& unit, size_t most, size_t& got) {
 
 Status pass_end_file_record(lub& unit) {
   unit.buf_cursor = unit.rec_limit;
+  unit.end_file_record_met = true;
   count_record(unit);
   return msg::end_of_file;
 }
@@ -147,9 +148,7 @@ Status get_fixed(lub& unit) {
       line_feed_follows && unit.ra_left > unit.recl && unit.ra_next[unit.recl] == '\n';
   const size_t line_end = has_dos_line_ends(unit) ? dos_line_end_size : 0;
   take_record(unit, unit.recl - line_end, line_end + passes_line_feed);
-  const bool has_end_files = unit.options.compat_defaults && unit.formatted && unit.acc_sequential;
-  const bool end_file = has_end_files && is_fixed_end_file_record(unit, unit.buf_cursor);
-  return end_file ? pass_end_file_record(unit) : ok;
+  return is_fixed_end_file_record(unit, unit.buf_cursor) ? pass_end_file_record(unit) : ok;
 }
 
 Status get_segment(lub& unit) {
@@ -293,6 +292,7 @@ Status get_record(lub& unit) {
 
 bool is_end_file_record(const lub& unit) {
   if (unit.rec_limit - unit.buf_cursor != 1 || *unit.buf_cursor != end_file_byte) return false;
+  if (!writes_end_file_records(unit)) return false;
   return unit.formatted || (unit.record_type == RecordType::variable && !unit.more_pieces);
 }
 
@@ -326,6 +326,7 @@ Status for__get_s(lub& unit) {
   if (!unit.ra_held) [[unlikely]] {
     if (Status s = begin_reading(unit)) return s;
   }
+  unit.end_file_record_met = false;  // it tells of this record alone
   if (Status s = get_record(unit)) return s;
   unit.pending_x = 0;
   return is_end_file_record(unit) ? pass_end_file_record(unit) : ok;

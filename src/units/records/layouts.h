@@ -77,14 +77,34 @@ inline bool ends_at_last_write(const lub& unit) {
          unit.file_kind != FileKind::standard_output;
 }
 
+// After BACKSPACE or a seek the next record written ends a sequential file. A stream unit keeps
+// the rule it had, as POS= does: bytes beyond those written stay.
+inline void note_moved_by_program(lub& unit) {
+  if (!unit.acc_stream) unit.truncate_after_write = ends_at_last_write(unit);
+}
+
 // Room in front of a record in the buffer for what its FORTRAN control character turns into.
 inline constexpr size_t carriage_control_room = 5;
 
 inline char pad_byte(const lub& unit) { return unit.formatted ? ' ' : '\0'; }
 
+// Whether ENDFILE ends the file with an end-file record rather than by cutting it. Only on such a
+// unit does a record of that one byte stand for the end of the file; on any other it is data.
+inline bool writes_end_file_records(const lub& unit) {
+  return unit.options.compat_defaults && unit.organization != Organization::relative &&
+         !unit.acc_direct;
+}
+
+// Whether a record that looks like an end-file record is taken for one: on a unit that writes
+// them, and in a SEGMENTED file, where no segment of data is that short.
+inline bool end_file_records_are_known(const lub& unit) {
+  return writes_end_file_records(unit) ||
+         (unit.unformatted && unit.record_type == RecordType::segmented);
+}
+
 // Whether the `recl` bytes of a FIXED record are those that ENDFILE writes.
 inline bool is_fixed_end_file_record(const lub& unit, const char* record) {
-  return *record == end_file_byte &&
+  return unit.formatted && writes_end_file_records(unit) && *record == end_file_byte &&
          std::all_of(record + 1, record + unit.recl, [&](char c) { return c == pad_byte(unit); });
 }
 

@@ -190,8 +190,8 @@ int32_t for__io_return(Cleanup cleanup, Status status, lub& unit) {
   drop_unfinished_record(unit, condition.message);
 
   const std::optional<int32_t> taken = taken_as(site.flags, condition);
-  // With end-file records, the end of the file is a record that the unit has now passed.
-  if (taken && *taken <= 0) unit.at_eof = *taken == FOR_IOSTAT_END && !unit.options.compat_defaults;
+  // The unit stands at the end of its file, unless what it met was an end-file record it passed.
+  if (taken && *taken <= 0) unit.at_eof = *taken == FOR_IOSTAT_END && !passed_end_file_record(unit);
   if (!taken) end_line_on_standard_streams(&unit);
   clean_up(unit, cleanup);
   return finish_error_exit(site, condition, subject, taken);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <climits>
+#include <utility>
 
 #include "units/lub.h"
 
@@ -54,6 +55,12 @@ struct Subject {
   const char* specifier = nullptr;  // null unless the message names one
   char file[longest_message];
 };
+
+// Whether the end of file that a statement meets is an end-file record, which the unit has passed
+// and BACKSPACE steps back over, rather than the end of the file itself. Asking forgets it.
+inline bool passed_end_file_record(lub& unit) {
+  return std::exchange(unit.end_file_record_met, false);
+}
 
 // The steps that the error exit of asynchronous units has in common with for__io_return().
 void drop_unfinished_record(lub& unit, Status message);
