@@ -5,14 +5,18 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/environment.h"
 #include "core/heap.h"
 #include "core/message_table.h"
 #include "core/messages.h"
+#include "core/signal_deferral.h"
 #include "core/text.h"
 #include "core/traceback.h"
 #include "platform/text_buffer.h"
@@ -54,27 +58,36 @@ void compose(std::span<char> line, Status number, MessageArguments arguments) {
   if (traceback_is_due(number)) tbk_stack_trace(current_exception, line.data());
 }
 
+// Only the thread that handles a signal writes here: for the others the heap is open.
+char line_after_signal[TBK_BUFFER_SIZE];
+
 // False when there was no memory for the line, and only that was reported.
 bool write_diagnostic(Status number, MessageArguments arguments) {
   const HeapBlock<char> line(TBK_BUFFER_SIZE);
+  char* room = handling_signal ? line_after_signal : line.get();
   redirect_stderr_once();
-  if (!line) {
-    char text[FOR_MSG_BUFFER_SIZE];
-    format_message(text, msg::no_memory_for_line, {number, number});
-    std::fprintf(stderr, "%s\n", text);
+  if (!room) {
+    char text[FOR_MSG_BUFFER_SIZE + 1];
+    const size_t length =
+        format_message({text, FOR_MSG_BUFFER_SIZE}, msg::no_memory_for_line, {number, number});
+    text[length] = '\n';
+    write_to(STDERR_FILENO, {text, length + 1});
     return false;
   }
-  compose({line.get(), TBK_BUFFER_SIZE}, number, arguments);
-  publish_report(line.get());
+  compose({room, TBK_BUFFER_SIZE}, number, arguments);
+  publish_report(room);
   return true;
 }
 
 [[noreturn]] void end_after_severe(Status number) {
+  const int status = claim_exit_status(failure_status(number));
   for__exit_handler();
   if (debugger_is_present()) std::raise(SIGABRT);
-  // The parent sees only the low byte of a status, and must not take it for success.
-  exit_or_dump((number & exit_status_bits) != 0 ? number : exit_status_bits);
+  exit_or_dump(status);
 }
+
+constexpr int no_status = INT_MIN;
+std::atomic<int> first_exit_status = no_status;
 
 void issue(Status number, MessageArguments arguments) {
   const bool written = write_diagnostic(number, arguments);
@@ -98,7 +111,8 @@ void internal_error(const char* module, int line) {
   issue_severe(msg::internal_error, {module, line});
 }
 
-// Not freopen, which closes the stream even when it cannot open the file.
+// Not freopen, which closes the stream even when it cannot open the file. With open and dup2
+// alone, a signal handler may be the first to come here.
 void redirect_stderr_once() {
   static std::atomic<bool> done = false;
   if (done.exchange(true)) return;
@@ -106,26 +120,66 @@ void redirect_stderr_once() {
   if (!path) return;
   const int file = open(path, O_WRONLY | O_CREAT | O_APPEND, DEFFILEMODE);
   if (file < 0 || file == STDERR_FILENO) return;
-  std::fflush(stderr);
+  if (!handling_signal) std::fflush(stderr);
   dup2(file, STDERR_FILENO);
   close(file);
 }
 
-// A report that cannot be written has nowhere else to go, so failures pass in silence.
-void publish_report(const char* report) {
-  const char* log_path = std::getenv("FOR_DIAGNOSTIC_LOG_FILE");
-  if (std::FILE* log = log_path ? std::fopen(log_path, "a") : nullptr) {
-    std::fputs(report, log);
-    std::fclose(log);
+void write_to(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(written);
   }
-  if (for_check_env_name("FOR_DISABLE_DIAGNOSTIC_DISPLAY")) return;
-  std::fputs(report, stderr);
-  std::fflush(stderr);
+}
+
+// A report that cannot be written has nowhere else to go, so failures pass in silence. It goes
+// out with write, which a signal handler may call, behind what the program gave stdio for stderr.
+void publish_report(const char* report) {
+  const int saved_errno = errno;
+  const std::string_view text = report;
+  if (const char* log_path = std::getenv("FOR_DIAGNOSTIC_LOG_FILE")) {
+    const int log = open(log_path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, DEFFILEMODE);
+    if (log >= 0) {
+      write_to(log, text);
+      close(log);
+    }
+  }
+  if (!for_check_env_name("FOR_DISABLE_DIAGNOSTIC_DISPLAY")) {
+    if (!handling_signal) std::fflush(stderr);
+    write_to(STDERR_FILENO, text);
+  }
+  errno = saved_errno;
+}
+
+int failure_status(int number) {
+  return (number & exit_status_bits) != 0 ? number : exit_status_bits;
+}
+
+int claim_exit_status(int status) {
+  int first = first_exit_status;
+  while ((first == no_status || (first == EXIT_SUCCESS && status != EXIT_SUCCESS)) &&
+         !first_exit_status.compare_exchange_weak(first, status)) {
+  }
+  return first_exit_status;
+}
+
+void abort_without_report() {
+  std::signal(SIGABRT, SIG_DFL);
+  std::abort();
+}
+
+void leave_process(int status) {
+  if (handling_signal) _exit(status);
+  std::exit(status);
 }
 
 void exit_or_dump(int status) {
-  if (for_check_env_name("f77_dump_flag") || for_check_env_name("vumbrix_dump_flag")) std::abort();
-  std::exit(status);
+  status = claim_exit_status(status);
+  if (for_check_env_name("f77_dump_flag") || for_check_env_name("vumbrix_dump_flag"))
+    abort_without_report();
+  leave_process(status);
 }
 
 }  // namespace tavrun

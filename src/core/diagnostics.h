@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <string_view>
 
 #include "core/message_format.h"
 #include "core/status.h"
@@ -34,7 +35,26 @@ void redirect_stderr_once();
 // Writes `report` to the log file and to standard error, as far as the environment wants each.
 void publish_report(const char* report);
 
-// Ends the process after a report: with `status`, or with a core image if a dump flag asks for one.
+// Writes all of `bytes` to the descriptor, as far as it takes them.
+void write_to(int fd, std::string_view bytes);
+
+// A parent sees only the low byte of a status: a failure whose low byte is 0 must not pass for
+// success, and so ends with 255.
+int failure_status(int number);
+
+// The status that the process ends with: that of the first way out to claim one, unless that was
+// a success and a failure came after it. A later way out, such as a STOP that the shutting down of
+// an ERROR STOP reaches, ends with the same.
+int claim_exit_status(int status);
+
+// Ends the process with a core image, without the report of SIGABRT that the handler would give.
+[[noreturn]] void abort_without_report();
+
+// Ends the process with `status`: after a signal with _exit, else as exit does.
+[[noreturn]] void leave_process(int status);
+
+// Ends the process after a report: with the claimed status, or with a core image if a dump flag
+// asks for one.
 [[noreturn]] void exit_or_dump(int status);
 
 // Shuts down and answers 0. Every way out of the program calls it; src/program defines it.

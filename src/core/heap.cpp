@@ -1,7 +1,10 @@
 #include "core/heap.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/signal_deferral.h"
 
@@ -9,13 +12,20 @@ namespace tavrun {
 
 Status for__get_vm(size_t size, void** block) {
   const DeferSignals defer;
-  *block = std::malloc(size);
+  *block = handling_signal ? nullptr : std::malloc(size);
   return *block ? ok : msg::out_of_memory;
 }
 
+// A heap too fragmented to grow a block may still have one of the new size elsewhere.
 Status for__realloc_vm(size_t new_size, void** block) {
   const DeferSignals defer;
-  void* moved = std::realloc(*block, std::max<size_t>(new_size, 1));  // a size of 0 would free it
+  if (handling_signal) return msg::out_of_memory;
+  new_size = std::max<size_t>(new_size, 1);  // a size of 0 would free it
+  void* moved = std::realloc(*block, new_size);
+  if (!moved && *block && (moved = std::malloc(new_size))) {
+    std::memcpy(moved, *block, std::min(new_size, malloc_usable_size(*block)));
+    std::free(*block);
+  }
   if (!moved) return msg::out_of_memory;
   *block = moved;
   return ok;
@@ -23,7 +33,7 @@ Status for__realloc_vm(size_t new_size, void** block) {
 
 void for__free_vm(void* block) {
   const DeferSignals defer;
-  std::free(block);
+  if (!handling_signal) std::free(block);
 }
 
 }  // namespace tavrun

@@ -1,5 +1,6 @@
 // The library's own use of the heap. A signal that arrives inside the allocator is held back until
-// the call returns, because the signal handler allocates too.
+// the call returns, so that the handler never sees a unit whose buffer is on the move. In the
+// handler itself every request fails and nothing is freed.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 namespace tavrun {
 
 // Each answers ok or msg::out_of_memory. A failed get leaves null, a failed realloc the old block.
+// A realloc that cannot grow the block in place or by moving it takes a new one and copies.
 Status for__get_vm(size_t size, void** block);
 Status for__realloc_vm(size_t new_size, void** block);
 void for__free_vm(void* block);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/message_table.h"
+#include "core/signal_deferral.h"
 #include "platform/text_buffer.h"
 #include "tavrun/diagnostics.h"
 
@@ -48,8 +49,10 @@ const char* translated(nl_catd catalog, const for_msg_entry& row) {
   return same_conversions(text, row.text) ? text : row.text;
 }
 
+// A signal handler may not open files through the C library: it takes the built-in texts, unless
+// the catalog was opened before.
 void open_catalog_once() {
-  if (!first_msg.exchange(false)) return;
+  if (handling_signal || !first_msg.exchange(false)) return;
   nl_catd catalog = try_catalog();
   if (!catalog) catalog = try_catalog_without_codeset();
   if (!catalog) return;

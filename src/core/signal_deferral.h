@@ -1,5 +1,5 @@
-// Keeps the signal handler, which allocates, frees and closes the units, from running inside the
-// allocator or while a unit's buffer and its file disagree.
+// Keeps the signal handler, which closes the units, from running inside the allocator, while a
+// buffer is moving, or while a unit's buffer and its file disagree.
 #pragma once
 
 #include <unistd.h>
@@ -11,6 +11,11 @@ namespace tavrun {
 // Each thread has its own, shared only with the handlers that interrupt it.
 inline constinit thread_local volatile std::sig_atomic_t for__protect_vm_ops = false;
 inline constinit thread_local volatile std::sig_atomic_t for__signal_num = 0;
+
+// Set while this thread handles a signal. The code that it interrupted may hold the allocator's,
+// stdio's or the loader's lock, so the library then keeps to async-signal-safe calls: its heap
+// calls fail or keep the block, its reports go out with write, and it leaves with _exit.
+inline constinit thread_local volatile std::sig_atomic_t handling_signal = false;
 
 // While one of these lives, the handler only notes a signal; it is sent again at the end.
 class DeferSignals {

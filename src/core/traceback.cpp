@@ -9,6 +9,7 @@
 #include "core/diagnostics.h"
 #include "core/heap.h"
 #include "core/messages.h"
+#include "core/signal_deferral.h"
 #include "platform/stack_trace.h"
 #include "platform/threads.h"
 
@@ -28,8 +29,10 @@ bool describes_signal(const for_excpt_record& record) {
          static_cast<const siginfo_t*>(record.siginfo)->si_signo != 0;
 }
 
+// A signal handler takes no lock: the code that it interrupted may hold it.
 void append_frames(TextBuffer& out, ucontext_t* context, bool verbose) {
-  const bool locking = for__pthread_mutex_lock_ptr && for__pthread_mutex_unlock_ptr;
+  const bool locking =
+      !handling_signal && for__pthread_mutex_lock_ptr && for__pthread_mutex_unlock_ptr;
   if (locking) for__pthread_mutex_lock_ptr(&for__aio_global_mutex);
   const bool whole =
       tbk_string_stack_signal(context ? &context->uc_mcontext : nullptr, out, verbose);
@@ -78,8 +81,9 @@ void tracebackqq_(const char* text, const int32_t* exit_code, int32_t* status,
     return;
   }
   if (outcome != ok) issue_severe(outcome);
+  const int claimed = claim_exit_status(exit_code ? *exit_code : 0);
   for__exit_handler();
-  exit_or_dump(exit_code ? *exit_code : 0);
+  exit_or_dump(claimed);
 }
 
 void TRACEBACKQQ(const char* text, const int32_t* exit_code, int32_t* status,

@@ -2,6 +2,7 @@
 
 #include <backtrace.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <unwind.h>
 
 #include <algorithm>
@@ -10,8 +11,25 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/routine_name.h"
+
 namespace tavrun {
 namespace {
+
+// The loaded object that holds an address. Unlike dladdr, this takes no lock of the loader's,
+// which the code that a signal interrupted may hold.
+struct Image {
+  const void* start = nullptr;  // null when no object holds the address
+  const char* path = nullptr;
+
+  explicit Image(uintptr_t pc) {
+    dl_find_object found = {};
+    if (_dl_find_object(reinterpret_cast<void*>(pc), &found) != 0) return;
+    start = found.dlfo_map_start;
+    const char* name = found.dlfo_link_map ? found.dlfo_link_map->l_name : nullptr;
+    path = name && *name ? name : program_invocation_name;  // the program itself has no name there
+  }
+};
 
 constexpr size_t most_frames = 256;
 
@@ -72,10 +90,7 @@ void escape_from_walk(int) {
 
 // Of the library's own frames, only the one that the program called is of interest.
 size_t entry_point_frame(const Frames& frames) {
-  const auto image_of = [](uintptr_t pc) {
-    Dl_info image = {};
-    return dladdr(reinterpret_cast<void*>(pc), &image) != 0 ? image.dli_fbase : nullptr;
-  };
+  const auto image_of = [](uintptr_t pc) { return Image(pc).start; };
   size_t frame = 0;
   while (frame + 1 < frames.count && image_of(frames.pcs[frame + 1]) == image_of(frames.pcs[0]))
     ++frame;
@@ -141,12 +156,13 @@ class FramePrinter {
   const char* shown(const char* path) const { return verbose_ ? path : basename(path); }
 
   void print_line(uintptr_t pc, const char* routine, const char* file, int line) {
-    Dl_info image = {};
-    const bool in_image = dladdr(reinterpret_cast<void*>(pc), &image) != 0 && image.dli_fname;
-    out_.print("  #%-2d %-16s %016lX", lines_++, in_image ? shown(image.dli_fname) : "?", pc);
-    if (verbose_ && in_image) out_.print(" (+0x%lx)", pc - uintptr_t(image.dli_fbase));
+    const Image image(pc);
+    const bool in_image = image.path != nullptr;
+    out_.print("  #%-2d %-16s %016lX", lines_++, in_image ? shown(image.path) : "?", pc);
+    if (verbose_ && in_image) out_.print(" (+0x%lx)", pc - uintptr_t(image.start));
     if (!routine) routine = symbol_at(pc);
-    out_.print(" in %.*s", int(std::strcspn(routine, ".")), routine);  // less a suffix like .cold
+    out_.append(" in ");
+    append_routine_name(out_, {routine, std::strcspn(routine, ".")});  // less a suffix like .cold
     if (file) out_.print(" at %s:%d", shown(file), line);
     out_.append("\n");
   }

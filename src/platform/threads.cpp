@@ -89,6 +89,18 @@ bool start_thread(void* (*routine)(void*), void* argument) {
   return started;
 }
 
+bool use_signal_stack(std::span<char> room) {
+  stack_t current = {};
+  if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return false;
+  const stack_t stack = {.ss_sp = room.data(), .ss_flags = 0, .ss_size = room.size()};
+  return sigaltstack(&stack, nullptr) == 0;
+}
+
+SignalStack::~SignalStack() {
+  const stack_t none = {.ss_sp = nullptr, .ss_flags = SS_DISABLE, .ss_size = 0};
+  if (taken_) sigaltstack(&none, nullptr);
+}
+
 void sleep_while(const std::atomic<uint32_t>& word, uint32_t seen, std::chrono::seconds limit) {
   const timespec timeout = {limit.count(), 0};
   syscall(SYS_futex, &word, FUTEX_WAIT_PRIVATE, seen, &timeout);

@@ -1,20 +1,35 @@
 #include "program/exception_dump.h"
 
+#include <unistd.h>
+
 #include <cstdint>
-#include <cstdio>
 #include <iterator>
+
+#include "core/diagnostics.h"
+#include "platform/text_buffer.h"
 
 namespace tavrun {
 namespace {
 
+// A line at a time, with write: the handler that calls this may have interrupted stdio.
+[[gnu::format(printf, 1, 2)]] void print(const char* format, ...) {
+  char line[256];
+  TextBuffer out(line);
+  va_list arguments;
+  va_start(arguments, format);
+  out.print_list(format, arguments);
+  va_end(arguments);
+  write_to(STDOUT_FILENO, {line, out.length()});
+}
+
 // Two hexadecimal digits for each byte of the field.
 template <typename Field>
 void dump_field(const char* path, const char* name, Field value) {
-  std::printf("p_ctx->%s%s = %0*lx\n", path, name, int(2 * sizeof value), uint64_t(value));
+  print("p_ctx->%s%s = %0*lx\n", path, name, int(2 * sizeof value), uint64_t(value));
 }
 
 void dump_siginfo(const siginfo_t& info) {
-  std::printf(
+  print(
       "\nDump of siginfo struct:\n\n"
       "p_siginfo->si_signo = %d\n"
       "p_siginfo->si_errno = %d\n"
@@ -28,7 +43,7 @@ void dump_general_registers(const gregset_t& values) {
       "R8",  "R9",  "R10", "R11", "R12", "R13", "R14",    "R15", "RDI",    "RSI",     "RBP", "RBX",
       "RDX", "RAX", "RCX", "RSP", "RIP", "EFL", "CSGSFS", "ERR", "TRAPNO", "OLDMASK", "CR2"};
   for (int i = 0; i < NGREG; ++i) {
-    std::printf("p_ctx->uc_mcontext.gregs[REG_%s] = %16.16llx\n", names[i], values[i]);
+    print("p_ctx->uc_mcontext.gregs[REG_%s] = %16.16llx\n", names[i], (long long)values[i]);
   }
 }
 
@@ -44,25 +59,24 @@ void dump_floating_point(const char* path, const _libc_fpstate& state) {
   for (size_t i = 0; i < std::size(state._st); ++i) {
     const _libc_fpxreg& st = state._st[i];
     for (size_t word = 0; word < std::size(st.significand); ++word) {
-      std::printf("p_ctx->%s_st[%zu].significand[%zu] = %4.4x\n", path, i, word,
-                  st.significand[word]);
+      print("p_ctx->%s_st[%zu].significand[%zu] = %4.4x\n", path, i, word, st.significand[word]);
     }
-    std::printf("p_ctx->%s_st[%zu].exponent = %4.4x\n", path, i, st.exponent);
+    print("p_ctx->%s_st[%zu].exponent = %4.4x\n", path, i, st.exponent);
   }
   for (size_t i = 0; i < std::size(state._xmm); ++i) {
     const uint32_t* words = state._xmm[i].element;
-    std::printf("p_ctx->%s_xmm[%zu] = %8.8x%8.8x%8.8x%8.8X\n", path, i, words[3], words[2],
-                words[1], words[0]);
+    print("p_ctx->%s_xmm[%zu] = %8.8x%8.8x%8.8x%8.8X\n", path, i, words[3], words[2], words[1],
+          words[0]);
   }
 }
 
 void dump_context(const ucontext_t& context) {
-  std::printf("\nDump of ucontext struct:\n\n");
+  print("\nDump of ucontext struct:\n\n");
   dump_field("", "uc_flags", context.uc_flags);
   dump_field("", "uc_link", uintptr_t(context.uc_link));
   dump_field("uc_stack.", "ss_sp", uintptr_t(context.uc_stack.ss_sp));
   dump_field("uc_stack.", "ss_flags", uint32_t(context.uc_stack.ss_flags));
-  std::printf("p_ctx->uc_stack.ss_size = %lu\n", context.uc_stack.ss_size);
+  print("p_ctx->uc_stack.ss_size = %lu\n", context.uc_stack.ss_size);
   dump_general_registers(context.uc_mcontext.gregs);
   if (const _libc_fpstate* state = context.uc_mcontext.fpregs)
     dump_floating_point("uc_mcontext.fpregs->", *state);
@@ -72,11 +86,10 @@ void dump_context(const ucontext_t& context) {
 }  // namespace
 
 void dump_dfil_exception_info(int signal, const siginfo_t* info, const ucontext_t* context) {
-  std::printf("signum = %d, p_siginfo = %16.16lx, p_ctx = %16.16lx.\n", signal, uintptr_t(info),
-              uintptr_t(context));
+  print("signum = %d, p_siginfo = %16.16lx, p_ctx = %16.16lx.\n", signal, uintptr_t(info),
+        uintptr_t(context));
   if (info) dump_siginfo(*info);
   if (context) dump_context(*context);
-  std::fflush(stdout);  // an abort would lose it
 }
 
 }  // namespace tavrun

@@ -26,17 +26,28 @@ void for__fpe_exit_handler() {
   report_trap_count(FOR_FPE_COUNT_INEXACT, for__l_inecnt, msg::inexact_trap_count);
 }
 
-}  // namespace
-
-int32_t for__exit_handler() {
-  // What fails from here on is no longer the signal's doing.
-  const bool after_signal = std::exchange(current_exception, nullptr) != nullptr;
+void shut_down(bool after_signal) {
   for__aio_release(after_signal);  // first: of several threads that come here, one goes on
   for__fpe_exit_handler();
   for__l_exit_termination = 1;
   // A signal may have cut an earlier closing short, which leaves units that still hold records.
   if (for__l_exit_hand_decl.exchange(false) || after_signal) close_all_units();
   if (for_rtl_ZOLM_FINALIZE) for_rtl_ZOLM_FINALIZE();
+}
+
+}  // namespace
+
+// A severe message from the closing of a unit comes here again, and so does a STOP from the
+// coarray hook: the run under way goes on. Only a signal may start another, since it may have cut
+// this one short.
+int32_t for__exit_handler() {
+  // What fails from here on is no longer the signal's doing.
+  const bool after_signal = std::exchange(current_exception, nullptr) != nullptr;
+  static constinit thread_local bool running = false;
+  if (running && !after_signal) return 0;
+  running = true;
+  shut_down(after_signal);
+  running = false;
   return 0;
 }
 
@@ -52,8 +63,9 @@ int32_t for_rtl_finish_() {
 }
 
 void for_exit(const int32_t* status) {
+  const int claimed = claim_exit_status(*status);
   for__exit_handler();
-  std::exit(*status);
+  leave_process(claimed);
 }
 
 int32_t for__decl_exit_hand() { return 0; }

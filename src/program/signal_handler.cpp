@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <sys/syscall.h>
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -9,6 +11,7 @@
 
 #include "core/diagnostics.h"
 #include "core/signal_deferral.h"
+#include "platform/threads.h"
 #include "program/arithmetic_trap.h"
 #include "program/exception_dump.h"
 #include "program/underflow_repair.h"
@@ -27,6 +30,10 @@ constexpr int unexpected_signal_line = 6334;
 // The thread that is handling a signal. It stays set on every path that ends the process.
 constexpr pid_t no_thread = 0;
 std::atomic<pid_t> for__protect_handler_ops = no_thread;
+
+// The thread that does the program's I/O. A signal from outside is its to handle: in any other
+// thread the handler would close the units while that one goes on writing to them.
+pid_t io_thread = no_thread;
 
 struct Signal {
   int number;
@@ -48,16 +55,16 @@ void dump_if_wanted(const Signal& signal) {
 
 [[noreturn]] void report_and_exit(Status message) {
   issue_diagnostic(message);
+  const int status = claim_exit_status(EXIT_FAILURE);
   for__exit_handler();
-  std::exit(EXIT_FAILURE);
+  leave_process(status);
 }
 
 // A severe message ends the process by itself, with its number as the status.
 [[noreturn]] void report_and_abort(Status message) {
   issue_diagnostic(message);
   for__exit_handler();
-  std::signal(SIGABRT, SIG_DFL);
-  std::abort();
+  abort_without_report();
 }
 
 bool stopped_at_bounds_check(const Signal& signal) {
@@ -96,6 +103,7 @@ void handle_arithmetic_trap(const Signal& signal, uint32_t mode) {
 
 void handle(const Signal& signal) {
   const for_excpt_record record = {signal.info, signal.context, for__l_fpe_mask};
+  handling_signal = true;
   current_exception = &record;
   dump_if_wanted(signal);
   switch (signal.number) {
@@ -109,19 +117,27 @@ void handle(const Signal& signal) {
     default: internal_error("for_init", unexpected_signal_line);
   }
   current_exception = nullptr;
+  handling_signal = false;
 }
 
 // A signal that comes while another is being handled. An instruction that traps in another thread
 // is run again until its turn comes or the process ends; in this thread that would be for ever.
 void pass_over(const Signal& signal, bool in_handling_thread) {
-  if (signal.number == SIGSEGV) std::exit(msg::segmentation_fault);
+  if (signal.number == SIGSEGV) _exit(msg::segmentation_fault);
   if (in_handling_thread && comes_from_instruction(signal)) std::signal(signal.number, SIG_DFL);
+}
+
+// False when that thread is gone and this one must do it.
+bool pass_to_io_thread(const Signal& signal, pid_t self) {
+  if (comes_from_instruction(signal) || io_thread == no_thread || self == io_thread) return false;
+  return syscall(SYS_tgkill, getpid(), io_thread, signal.number) == 0;
 }
 
 void for__signal_handler(int number, siginfo_t* info, void* context) {
   const Signal signal = {number, info, static_cast<ucontext_t*>(context)};
   if (!comes_from_instruction(signal) && defer_if_allocating(number)) return;
   const pid_t self = gettid();
+  if (pass_to_io_thread(signal, self)) return;
   pid_t handling = no_thread;
   if (!for__protect_handler_ops.compare_exchange_strong(handling, self))
     return pass_over(signal, handling == self);
@@ -135,9 +151,12 @@ void for__signal_handler(int number, siginfo_t* info, void* context) {
 }  // namespace
 
 void install_signal_handler() {
+  alignas(16) static char signal_stack[signal_stack_size];
+  use_signal_stack(signal_stack);
+  io_thread = gettid();
   struct sigaction action = {};
   action.sa_sigaction = for__signal_handler;
-  action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NODEFER;
+  action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NODEFER | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   for (int number : {SIGFPE, SIGILL, SIGSEGV, SIGABRT, SIGTERM})
     sigaction(number, &action, nullptr);

@@ -71,14 +71,16 @@ int32_t announce_stop(std::string_view text, for_io_stmt_flags flags, bool is_er
 int32_t for_stop_core(const char* text, int32_t length, for_io_stmt_flags flags, int32_t code,
                       int32_t is_error) {
   using namespace tavrun;
-  if (std::exchange(stop_under_way, true)) std::exit(EXIT_SUCCESS);
+  const int status = is_error == 1 ? failure_status(code) : EXIT_SUCCESS;
+  if (std::exchange(stop_under_way, true)) leave_process(claim_exit_status(status));
   if (valid_flags(flags) & FOR_IO_REPORT_IEEE) report_signaling_exceptions();
   if (const int32_t iostat = announce_stop({text, size_t(std::max(length, 0))}, flags, is_error)) {
     stop_under_way = false;  // the program goes on, and its next STOP must close the units
     return iostat;
   }
+  const int claimed = claim_exit_status(status);
   for__exit_handler();
-  std::exit(is_error == 1 ? code : EXIT_SUCCESS);
+  leave_process(claimed);
 }
 
 int32_t for_stop(const char* text, int32_t length) {

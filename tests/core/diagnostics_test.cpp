@@ -126,10 +126,12 @@ TEST(Diagnostic, FilesThatCannotBeOpenedLeaveStandardErrorUsable) {
   EXPECT_EQ(run_child(not_connected, setup).err, not_connected_line);
 }
 
+// Aborting once: the library's own handler of SIGABRT must not report it, nor shut down again.
 TEST(Diagnostic, DumpFlagsAndDebuggersGetASignal) {
   for (const char* name : {"f77_dump_flag", "vumbrix_dump_flag"}) {
     const auto child = run_child(
         [] {
+          for_rtl_init_(nullptr, nullptr);
           mark_shut_down();
           end_of_file();
         },

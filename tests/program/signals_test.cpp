@@ -16,6 +16,7 @@ using namespace support;
 using testing::ContainsRegex;
 using testing::EndsWith;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 ChildResult run_program(const std::function<void()>& body, const ChildSetup& setup = {}) {
@@ -148,17 +149,33 @@ TEST(Signal, AFaultAtABoundsCheckIsAnIndexOutOfBounds) {
   EXPECT_EQ(run_program([&] { deliver(SIGSEGV, &info, &context); }).status, 154);
 }
 
+// Writes records past the file size limit at the end, where SIGXFSZ runs `meanwhile`.
+void end_with_a_unit_over_the_limit(void (*meanwhile)()) {
+  static void (*in_handler)() = nullptr;
+  in_handler = meanwhile;
+  fortran::open_unit(10, {{FOR_KEY_STATUS, "REPLACE"}, {FOR_KEY_BUFFERED, "YES"}});
+  fortran::open_unit(11, {{FOR_KEY_BUFFERED, "YES"}});
+  for (int i = 0; i < 200; ++i) fortran::write_line(10, "over the limit");
+  fortran::write_line(11, "saved");
+  const rlimit limit = {1000, 1000};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, [](int) { in_handler(); });
+}
+
 TEST(Signal, ASecondOneIsIgnoredUnlessItIsAFault) {
   const auto on_the_way_out = [](void (*second)()) {
     return run_program(
         [=] {
-          std::atexit(second);
+          end_with_a_unit_over_the_limit(second);
           std::raise(SIGTERM);
         },
         without_tracebacks());
   };
   const auto interrupted = on_the_way_out([] { std::raise(SIGINT); });
-  EXPECT_EQ(interrupted.err, "vostra: error (78): process killed (SIGTERM)\n" + shut_down_mark);
+  EXPECT_THAT(interrupted.err,
+              StartsWith("vostra: error (78): process killed (SIGTERM)\n" + shut_down_mark +
+                         "vostra: File too large\n" + "vostra: severe (28): CLOSE error, unit 10"));
+  EXPECT_THAT(interrupted.err, Not(HasSubstr("(69)")));
   EXPECT_EQ(interrupted.status, 1);
   EXPECT_EQ(on_the_way_out(stores_through_null).status, 174);
   EXPECT_EQ(on_the_way_out(divide_integer_by_zero).signal, SIGFPE);
@@ -166,7 +183,7 @@ TEST(Signal, ASecondOneIsIgnoredUnlessItIsAFault) {
 
 TEST(Signal, ATrapInAnotherThreadDoesNotCutTheEndShort) {
   const auto child = run_program([] {
-    std::atexit([] {
+    end_with_a_unit_over_the_limit([] {
       std::thread(divide_integer_by_zero).detach();
       usleep(100'000);
     });
@@ -178,17 +195,41 @@ TEST(Signal, ATrapInAnotherThreadDoesNotCutTheEndShort) {
 TEST(Signal, OneThatComesWhileAUnitIsClosedAtTheEndCostsTheOthersNothing) {
   const auto child = run_program(
       [] {
-        for (int32_t unit : {10, 11}) fortran::open_unit(unit, {{FOR_KEY_BUFFERED, "YES"}});
-        for (int i = 0; i < 200; ++i) fortran::write_line(10, "over the limit");
-        fortran::write_line(11, "saved");
-        const rlimit limit = {1000, 1000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, [](int) { std::raise(SIGTERM); });
+        end_with_a_unit_over_the_limit([] { std::raise(SIGTERM); });
         for_rtl_finish_();
       },
       without_tracebacks());
   EXPECT_THAT(child.err, HasSubstr("process killed (SIGTERM)"));
   EXPECT_EQ(file_bytes("fort.11"), "saved\n");
+}
+
+[[gnu::noinline]] int64_t recurse(int64_t depth) {
+  volatile char frame[1024] = {};
+  return depth == 0 ? frame[0] : recurse(depth + 1) + frame[1];
+}
+
+TEST(Signal, AStackOverflowEndsAsAnyFaultDoes) {
+  const auto child = run_program([] {
+    const rlimit limit = {1 << 20, 1 << 20};
+    setrlimit(RLIMIT_STACK, &limit);
+    fortran::open_unit(10, {{FOR_KEY_STATUS, "REPLACE"}, {FOR_KEY_BUFFERED, "YES"}});
+    fortran::write_line(10, "held");
+    recurse(1);
+  });
+  EXPECT_THAT(child.err, StartsWith("vostra: severe (174): SIGSEGV, segmentation fault occurred\n" +
+                                    traceback_heading));
+  EXPECT_THAT(child.err, HasSubstr("::recurse\n"));
+  EXPECT_EQ(child.status, 174);
+  EXPECT_EQ(file_bytes("fort.10"), "held\n");
+}
+
+TEST(Signal, TheTracebackNamesTheLibrarysRoutines) {
+  const auto child = run_program([] {
+    end_with_a_unit_over_the_limit([] {});
+    for_rtl_finish_();
+  });
+  EXPECT_THAT(child.err, HasSubstr(" in tavrun::for__exit_handler"));
+  EXPECT_THAT(child.err, Not(ContainsRegex(" in _Z")));
 }
 
 TEST(Signal, TheWholeContextIsDumpedOnRequestEvenBeforeAnAbort) {

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <sys/resource.h>
+
 #include <cfenv>
+#include <csignal>
+#include <functional>
 
 #include "support/reports.h"
 #include "support/scratch_folder.h"
 #include "support/unit_io.h"
 #include "tavrun/list_io.h"
+#include "tavrun/memory.h"
 #include "tavrun/program.h"
 
 namespace {
@@ -51,6 +56,48 @@ TEST(Stop, WritesItsTextClosesTheUnitsAndGivesItsStatus) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(file_bytes("fort.10"), "held\n");
+  }
+}
+
+// A parent sees the low byte of the status, and must never take a failure for success.
+TEST(Stop, AFailureNeverEndsWithStatusZero) {
+  const std::pair<std::function<void()>, int> cases[] = {
+      {[] { for_error_stop(nullptr, 0, 0, 256, true); }, 255},
+      {[] { for_error_stop(nullptr, 0, 0, 512, true); }, 255},
+      {[] { for_error_stop(nullptr, 0, 0, -256, true); }, 255},
+      {[] { for_error_stop(nullptr, 0, 0, 0, true); }, 255},
+      {[] { for_error_stop(nullptr, 0, 0, 258, true); }, 2},
+      {[] { for_stop_core(nullptr, 0, 0, 256, false); }, 0},
+      {[] {
+         constexpr int32_t status = 256;
+         for_exit(&status);
+       },
+       0},
+  };
+  for (const auto& [stop, status] : cases) {
+    EXPECT_EQ(run_child(stop).status, status) << &stop - &cases[0].first;
+  }
+}
+
+// A STOP that the shutting down reaches, here from a handler of SIGXFSZ, keeps the first status.
+TEST(Stop, OneReachedWhileAFailureShutsDownKeepsItsStatus) {
+  const std::pair<std::function<void()>, int> cases[] = {
+      {[] { for_error_stop(nullptr, 0, 0, 3, true); }, 3},
+      {[] { for_deallocate(nullptr, FOR_ALLOC_NOT_DEALLOCATABLE); }, 173},
+      {[] { for_stop(nullptr, 0); }, 0},
+  };
+  for (const auto& [failure, status] : cases) {
+    const ChildResult run = run_child(
+        [&] {
+          open_unit(10, {{FOR_KEY_STATUS, "REPLACE"}, {FOR_KEY_BUFFERED, "YES"}});
+          write_line(10, string(2000, 'x'));
+          const rlimit limit = {1000, 1000};
+          setrlimit(RLIMIT_FSIZE, &limit);
+          std::signal(SIGXFSZ, [](int) { for_stop(nullptr, 0); });
+          failure();
+        },
+        without_tracebacks());
+    EXPECT_EQ(run.status, status) << run.err;
   }
 }
 
