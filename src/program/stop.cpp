@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -40,13 +41,29 @@ Status put_whole(lub& unit, std::string_view text) {
   return put_text(unit, text);
 }
 
+Status end_record(lub& unit) { return unit.formatted ? for__put_sf(unit) : for__put_su(unit); }
+
+// On a FIXED unit the text goes on in further records of RECL, the last one padded as any short
+// record is, so that the file stays a whole number of records.
 Status write_record(lub& unit, std::string_view prefix, std::string_view text) {
   const bool has_control = unit.formatted && unit.carriage_control == CarriageControl::fortran;
+  const bool fixed = unit.record_type == RecordType::fixed && unit.recl != 0;
   if (Status s = start_record(unit)) return s;
+  size_t room = fixed ? unit.recl : SIZE_MAX;
   for (std::string_view piece : {std::string_view(has_control ? " " : ""), prefix, text}) {
-    if (Status s = put_whole(unit, piece)) return s;
+    while (!piece.empty()) {
+      if (room == 0) {
+        if (Status s = end_record(unit)) return s;
+        if (Status s = start_record(unit)) return s;
+        room = unit.recl;
+      }
+      const size_t part = std::min(room, piece.size());
+      if (Status s = put_whole(unit, piece.substr(0, part))) return s;
+      piece.remove_prefix(part);
+      room -= part;
+    }
   }
-  return unit.formatted ? for__put_sf(unit) : for__put_su(unit);
+  return end_record(unit);
 }
 
 // Answers as an I/O statement does.

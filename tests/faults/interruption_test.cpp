@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
+#include <random>
+#include <thread>
 
 #include "faults/file_kinds.h"
 #include "faults/injection.h"
@@ -103,6 +106,49 @@ TEST(Termination, WhileTheUnitsAreBeingClosedCostsNoneOfThemItsRecords) {
     EXPECT_FALSE(file_exists("fort.8"));
     if (run.status == 0 && nth > 1) break;
     ASSERT_EQ(run.err, killed);
+  }
+}
+
+// Two threads that allocate and free as fast as they can, so that the signal often comes while
+// one of them holds the allocator's lock, and three units that hold records.
+[[noreturn]] void write_while_others_allocate(int signal, int microseconds) {
+  alarm(10);  // a hang ends in SIGALRM
+  for_rtl_init_(nullptr, nullptr);
+  for (int32_t number : {10, 11, 12})
+    open_unit(number, {{FOR_KEY_STATUS, "REPLACE"}, {FOR_KEY_BUFFERED, "YES"}});
+  for (int i = 0; i < 2; ++i) {
+    std::thread([] {
+      for (size_t size = 1;; size = size * 7 % 100'003) std::free(std::malloc(size));
+    }).detach();
+  }
+  sigevent event = {};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = signal;
+  timer_t timer;
+  timer_create(CLOCK_MONOTONIC, &event, &timer);
+  const itimerspec when = {.it_interval = {}, .it_value = {0, microseconds * 1000L}};
+  timer_settime(timer, 0, &when, nullptr);
+  for (int n = 0;; ++n) write_line(10 + n % 3, "record " + std::to_string(100'000 + n));
+}
+
+TEST(Termination, AtRandomMomentsAmidAllocatingThreadsEndsWithWholeRecords) {
+  const std::pair<int, string> signals[] = {
+      {SIGTERM, killed}, {SIGINT, "vostra: error (69): process interrupted (SIGINT)\n"}};
+  std::mt19937 random(16);
+  for (int run = 0; run < 500; ++run) {
+    const auto& [signal, message] = signals[run % 2];
+    const int moment = int(random() % 3000);
+    const ChildResult child =
+        run_child([&] { write_while_others_allocate(signal, moment); }, without_tracebacks());
+    ASSERT_EQ(child.err, message) << "run " << run << ", after " << moment << " us";
+    ASSERT_EQ(child.status, 1);
+    for (const char* name : {"fort.10", "fort.11", "fort.12"}) {
+      const string file = file_bytes(name);
+      constexpr size_t record = sizeof "record 100000";
+      ASSERT_EQ(file.size() % record, 0u) << name << " in run " << run;
+      for (size_t at = 0; at < file.size(); at += record)
+        ASSERT_EQ(file.substr(at, 7) + file[at + record - 1], "record \n") << name << " at " << at;
+    }
   }
 }
 

@@ -134,6 +134,23 @@ TEST(Stop, ALongTextIsWrittenWholeOnAnyKindOfUnit) {
   }
 }
 
+TEST(Stop, ATextLongerThanAFixedRecordGoesOnInWholeRecords) {
+  const string text = "a STOP text of 29 characters.";
+  const std::pair<Keys, string> cases[] = {
+      {{{FOR_KEY_RECL, 10}, {FOR_KEY_RECORDTYPE, "FIXED"}}, text + " "},
+      // an unformatted RECL counts 4-byte units
+      {{{FOR_KEY_RECL, 10}, {FOR_KEY_RECORDTYPE, "FIXED"}, {FOR_KEY_FORM, "UNFORMATTED"}},
+       text + string(11, '\0')},
+  };
+  for (const auto& [keys, written] : cases) {
+    const ChildResult run = run_child([&] {
+      open_unit(0, keys);
+      for_stop(text.data(), int32_t(text.size()));
+    });
+    EXPECT_TRUE(run.err == written) << testing::PrintToString(run.err);
+  }
+}
+
 TEST(Stop, ReturnsAFailureThatTheProgramTakesAndWorksTheNextTime) {
   const ChildResult run = run_child([] {
     hold_a_record();
