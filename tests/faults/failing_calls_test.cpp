@@ -2,6 +2,7 @@
 // turn. A statement does its work or answers a numbered error, and nothing is left behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "support/formatted.h"
 #include "support/namelist.h"
 #include "support/positioning.h"
+#include "support/reports.h"
 #include "support/unit_io.h"
 #include "tavrun/program.h"
 
@@ -22,6 +24,7 @@ using namespace faults;
 using namespace fortran;
 using std::string;
 using support::file_bytes;
+using support::file_exists;
 using support::make_file;
 
 constexpr int32_t unit = 10;
@@ -227,6 +230,42 @@ TEST_P(FailingCalls, AStatementThatChangesAFileCanBeRepeated) {
   });
 }
 
+// A signal right after each allocation and system call in turn ends the program with its message
+// and leaves the records that were reported as written, the one under way perhaps in part.
+TEST_P(FailingCalls, ASignalAtAnyPointEndsTheProgramAndKeepsTheRecords) {
+  if (kind.is_huge()) return;
+  auto* reported = static_cast<volatile size_t*>(
+      mmap(nullptr, sizeof(size_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  for (bool on : {false, true}) {
+    buffered = on;
+    for (int64_t nth = 1;; ++nth) {
+      SCOPED_TRACE(testing::Message() << (on ? "buffered" : "not buffered") << ", call " << nth);
+      *reported = 0;
+      std::remove("f");
+      const support::ChildResult run = support::run_child(
+          [&] {
+            for_rtl_init_(nullptr, nullptr);
+            inject({"signal", allocations | file_calls, Effect::terminate}, nth);
+            if (open({replace}) != 0) return;
+            for (const Record& record : original)
+              *reported = *reported + (kind.write(unit, record) == 0);
+            close_unit(unit);
+          },
+          support::without_tracebacks());
+      if (run.err.empty() && run.status == 0) break;  // the program ran to its end
+      ASSERT_EQ(run.err, "vostra: error (78): process killed (SIGTERM)\n");
+      ASSERT_EQ(run.status, 1);
+      if (!file_exists("f")) continue;
+      const size_t count = *reported;
+      const string file = file_bytes("f"), most = undisturbed(kind, records_of(kind, count + 1));
+      string least = undisturbed(kind, records_of(kind, count));
+      if (!least.empty()) least.pop_back();  // it may mark the file's end
+      ASSERT_TRUE(file.starts_with(least) && file.size() <= most.size())
+          << file.size() << " bytes for " << count << " records";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(, FailingCalls, testing::ValuesIn(file_kinds()),
                          testing::PrintToStringParamName());
 
@@ -260,6 +299,15 @@ TEST(FailingAllocations, InternalFilesGetTheRightTextOrAnError) {
     }
     return [] {};
   });
+}
+
+TEST(FailingResizes, AreMadeGoodWithANewBlock) {
+  const string line(100'000, 'x');
+  inject({"failed resize", resizes, Effect::fail, true}, 1);
+  EXPECT_EQ(write_line(unit, line), 0);
+  EXPECT_TRUE(withdraw());
+  EXPECT_EQ(close_unit(unit), 0);
+  EXPECT_TRUE(file_bytes("fort.10") == line + "\n");
 }
 
 TEST(FailingConnections, LeaveNoUnitHalfOpenAndNoScratchFile) {

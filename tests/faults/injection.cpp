@@ -87,7 +87,8 @@ int64_t system_call(bool by_library, Calls kind, size_t size, Call call) {
 
 template <typename Call>
 void* allocation(bool is_new, Call call) {
-  void* block = disturbed<void*>(allocations, nullptr, 0, call);
+  void* block =
+      disturbed<void*>(Calls(is_new ? allocations : allocations | resizes), nullptr, 0, call);
   blocks += is_new && block != nullptr;
   return block;
 }

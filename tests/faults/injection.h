@@ -16,6 +16,7 @@ enum Calls : unsigned {
   opens = 1 << 6,
   stats = 1 << 7,
   file_calls = reads | writes | seeks | truncations | closes | opens | stats,
+  resizes = 1 << 8,  // reallocations of a block, which count as allocations too
 };
 
 enum class Effect {
