@@ -132,6 +132,11 @@ TEST(Termination, WhileTheUnitsAreBeingClosedCostsNoneOfThemItsRecords) {
 }
 
 TEST(Termination, AtRandomMomentsAmidAllocatingThreadsEndsWithWholeRecords) {
+#ifdef __SANITIZE_ADDRESS__
+  // The address sanitizer puts a hook before each call that does not return, and the hook takes
+  // the sanitizer's allocator lock, which the interrupted thread may hold.
+  GTEST_SKIP() << "the sanitizer's own hook may wait for its allocator";
+#endif
   const std::pair<int, string> signals[] = {
       {SIGTERM, killed}, {SIGINT, "vostra: error (69): process interrupted (SIGINT)\n"}};
   std::mt19937 random(16);
@@ -140,7 +145,8 @@ TEST(Termination, AtRandomMomentsAmidAllocatingThreadsEndsWithWholeRecords) {
     const int moment = int(random() % 3000);
     const ChildResult child =
         run_child([&] { write_while_others_allocate(signal, moment); }, without_tracebacks());
-    ASSERT_EQ(child.err, message) << "run " << run << ", after " << moment << " us";
+    ASSERT_EQ(child.err, message) << "run " << run << ", after " << moment << " us, ended by "
+                                  << child.signal;
     ASSERT_EQ(child.status, 1);
     for (const char* name : {"fort.10", "fort.11", "fort.12"}) {
       const string file = file_bytes(name);
