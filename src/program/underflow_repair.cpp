@@ -3,15 +3,10 @@
 // done neither.
 #include "program/underflow_repair.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <span>
 
 #include "core/fp_registers.h"
 #include "program/arithmetic_trap.h"
@@ -47,9 +42,13 @@ enum Function : uint8_t {
   fsin = 0xFE,
 };
 
+// The operand of an instruction that addresses memory: where it lies, as far as the saved
+// registers tell. The registers are those of the trap, which comes at the next x87 instruction,
+// so the address is only believed where its low half is what the processor saved.
 struct Instruction {
-  uint8_t escape;
-  uint8_t modrm;
+  uint8_t escape = 0;
+  uint8_t modrm = 0;
+  uint64_t operand = 0;  // 0 when the operand is on the register stack or cannot be told
 
   bool on_registers() const { return modrm >> 6 == 3; }
   int operation() const { return modrm >> 3 & 7; }
@@ -61,55 +60,90 @@ struct Instruction {
   bool compares() const { return stores(); }
 };
 
-bool is_prefix(uint8_t byte) {
-  constexpr uint8_t legacy[] = {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65, 0x66, 0x67, 0xF0, 0xF2, 0xF3};
-  const bool is_rex = (byte & 0xF0) == 0x40;  // an operand addressed through R8 to R15
-  return is_rex || std::count(std::begin(legacy), std::end(legacy), byte) != 0;
-}
+// The general registers in the order of their numbers in an instruction.
+constexpr int register_slots[16] = {REG_RAX, REG_RCX, REG_RDX, REG_RBX, REG_RSP, REG_RBP,
+                                    REG_RSI, REG_RDI, REG_R8,  REG_R9,  REG_R10, REG_R11,
+                                    REG_R12, REG_R13, REG_R14, REG_R15};
 
-Instruction decode(const uint8_t* code) {
-  while (is_prefix(*code)) ++code;
-  return {code[0], code[1]};
-}
+struct Prefixes {
+  uint8_t rex = 0;
+  bool other_segment = false;  // FS or GS, whose bases the context does not hold
+  bool short_addresses = false;
+};
 
-bool is_mapped(uint64_t address) {
-  const uint64_t page_size = getpagesize();
-  unsigned char resident = 0;
-  return mincore(reinterpret_cast<void*>(address - address % page_size), 1, &resident) == 0;
-}
-
-// The mapped address with these low bits that lies within `reach` bytes of a general register or
-// the instruction pointer. 0 unless there is exactly one.
-uint64_t address_near_registers(const mcontext_t& machine, uint32_t low_bits, int64_t reach) {
-  uint64_t found = 0;
-  for (const uint64_t base : std::span(machine.gregs, REG_RIP + 1)) {
-    const int64_t distance = int32_t(low_bits - base);
-    const uint64_t candidate = base + distance;
-    if (std::abs(distance) > reach || candidate <= UINT32_MAX || candidate == found) continue;
-    if (!is_mapped(candidate)) continue;
-    if (found != 0) return 0;
-    found = candidate;
+bool take_prefix(uint8_t byte, Prefixes& prefixes) {
+  constexpr uint8_t plain[] = {0x26, 0x2E, 0x36, 0x3E, 0x66, 0xF0, 0xF2, 0xF3};
+  if ((byte & 0xF0) == 0x40) {
+    prefixes.rex = byte;
+  } else if (byte == 0x64 || byte == 0x65) {
+    prefixes.other_segment = true;
+  } else if (byte == 0x67) {
+    prefixes.short_addresses = true;
+  } else if (std::count(std::begin(plain), std::end(plain), byte) == 0) {
+    return false;
   }
-  return found;
+  return true;
 }
 
-// A hypervisor that saves the x87 state between the instruction and its trap may keep only the low
-// halves of the last instruction's and operand's addresses. 0 when the rest cannot be told.
-uint64_t whole_address(const mcontext_t& machine, uint64_t saved) {
-  constexpr int64_t usual_displacement = 4096;
-  const bool runs_at_low_addresses = uint64_t(machine.gregs[REG_RIP]) <= UINT32_MAX;
-  if (saved == 0 || saved > UINT32_MAX || (runs_at_low_addresses && is_mapped(saved))) return saved;
-  const uint64_t close_by = address_near_registers(machine, saved, usual_displacement);
-  return close_by != 0 ? close_by : address_near_registers(machine, saved, INT32_MAX);
+template <typename Integer>
+int64_t read_at(const uint8_t*& code) {
+  Integer value;
+  std::memcpy(&value, code, sizeof value);
+  code += sizeof value;
+  return value;
+}
+
+// The effective address of the operand whose ModRM byte is at code[-1]. A RIP-relative one counts
+// from the end of the instruction, which no x87 memory form extends past its displacement.
+uint64_t effective_address(const mcontext_t& machine, const uint8_t* code, uint8_t modrm,
+                           const Prefixes& prefixes) {
+  const int mod = modrm >> 6;
+  const int rm = modrm & 7;
+  const auto value_of = [&](int number) { return uint64_t(machine.gregs[register_slots[number]]); };
+  uint64_t address = 0;
+  const bool relative = rm == 5 && mod == 0;
+  if (rm == 4) {
+    const uint8_t sib = *code++;
+    const int index = (sib >> 3 & 7) | (prefixes.rex & 2 ? 8 : 0);
+    const int base = sib & 7;
+    if (index != 4) address += value_of(index) << (sib >> 6);
+    if (base != 5 || mod != 0) address += value_of(base | (prefixes.rex & 1 ? 8 : 0));
+    if (base == 5 && mod == 0) address += read_at<int32_t>(code);
+  } else if (!relative) {
+    address = value_of(rm | (prefixes.rex & 1 ? 8 : 0));
+  }
+  if (mod == 1) address += read_at<int8_t>(code);
+  if (mod == 2 || relative) address += read_at<int32_t>(code);
+  if (relative) address += uintptr_t(code);
+  return address;
+}
+
+Instruction decode(const mcontext_t& machine, const uint8_t* code, uint64_t saved_operand) {
+  Prefixes prefixes;
+  while (take_prefix(*code, prefixes)) ++code;
+  Instruction instruction = {code[0], code[1]};
+  if (instruction.on_registers() || prefixes.other_segment || prefixes.short_addresses)
+    return instruction;
+  const uint64_t address = effective_address(machine, code + 2, instruction.modrm, prefixes);
+  if (uint32_t(address) == uint32_t(saved_operand)) instruction.operand = address;
+  return instruction;
+}
+
+// A hypervisor that saves the x87 state between the instruction and its trap may keep only the
+// low half of the instruction's address. The instruction lies shortly before the trap.
+uint64_t whole_instruction_address(const mcontext_t& machine, uint64_t saved) {
+  if (saved > UINT32_MAX) return saved;
+  const uint64_t trap = machine.gregs[REG_RIP];
+  return trap + uint64_t(int64_t(int32_t(uint32_t(saved) - uint32_t(trap))));
 }
 
 void zero_register(_libc_fpstate& x87, int index) {
   std::memset(&x87._st[index], 0, extended_size);
 }
 
-bool zero_memory(const _libc_fpstate& x87, size_t size) {
-  if (x87.rdp != 0) std::memset(reinterpret_cast<void*>(x87.rdp), 0, size);
-  return x87.rdp != 0;
+bool zero_memory(Instruction instruction, size_t size) {
+  if (instruction.operand != 0) std::memset(reinterpret_cast<void*>(instruction.operand), 0, size);
+  return instruction.operand != 0;
 }
 
 // The saved registers are in stack order, but their tags are in physical order.
@@ -137,7 +171,7 @@ bool repair_store(_libc_fpstate& x87, Instruction instruction, size_t size) {
   if (!instruction.stores()) return false;
   if (instruction.on_registers()) {
     zero_register(x87, instruction.register_index());
-  } else if (!zero_memory(x87, size)) {
+  } else if (!zero_memory(instruction, size)) {
     return false;
   }
   if (instruction.pops()) pop(x87);
@@ -164,7 +198,7 @@ bool zero_result(_libc_fpstate& x87, Instruction instruction) {
                                         : repair_store(x87, instruction, sizeof(float));
     case move_double: return repair_store(x87, instruction, sizeof(double));
     case move_extended:
-      if (!zero_memory(x87, extended_size)) return false;
+      if (!zero_memory(instruction, extended_size)) return false;
       pop(x87);
       return true;
     default: return false;
@@ -182,10 +216,9 @@ bool repair_underflow(mcontext_t& machine) {
     // arithmetic do. There is no result to replace, and in MXCSR the flag stays up harmlessly.
     x87->mxcsr |= fp_exception::underflow;
   } else {
-    x87->rip = whole_address(machine, x87->rip);
-    x87->rdp = whole_address(machine, x87->rdp);
-    if (x87->rip == 0) return false;
-    if (!zero_result(*x87, decode(reinterpret_cast<const uint8_t*>(x87->rip)))) return false;
+    const uint64_t instruction_address = whole_instruction_address(machine, x87->rip);
+    const auto* code = reinterpret_cast<const uint8_t*>(instruction_address);
+    if (code == nullptr || !zero_result(*x87, decode(machine, code, x87->rdp))) return false;
   }
   x87->swd &= ~(fp_exception::underflow | fp_exception::inexact);
   return true;

@@ -6,7 +6,9 @@
 
 #include "support/reports.h"
 #include "support/scratch_folder.h"
+#include "support/unit_io.h"
 #include "tavrun/program.h"
+#include "tavrun/stop.h"
 
 namespace {
 
@@ -119,6 +121,21 @@ TEST(Diagnostic, Fort0RedirectsStandardErrorOnce) {
       {.env = {{"FORT0", "first"}}});
   EXPECT_EQ(child.err, "");
   EXPECT_EQ(file_bytes("first"), "before\n" + not_connected_line + not_connected_line);
+}
+
+TEST(Diagnostic, Fort0AndUnit0AreOneConnection) {
+  make_file("log", "before\n");
+  const auto child = run_child(
+      [] {
+        not_connected();
+        fortran::write_line(0, "record");
+        not_connected();
+        for_stop("stopped", 7);
+      },
+      {.env = {{"FORT0", "log"}}});
+  EXPECT_EQ(child.err, "");
+  EXPECT_EQ(file_bytes("log"),
+            "before\n" + not_connected_line + "record\n" + not_connected_line + "stopped\n");
 }
 
 TEST(Diagnostic, FilesThatCannotBeOpenedLeaveStandardErrorUsable) {

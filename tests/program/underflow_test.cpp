@@ -1,5 +1,6 @@
 // Flush-to-zero for the x87, on real instructions.
 #include <gmock/gmock.h>
+#include <sys/mman.h>
 
 #include <cfenv>
 #include <csignal>
@@ -83,21 +84,61 @@ TEST(Underflow, TheResultBecomesZeroAndNothingElseChanges) {
   }
 }
 
+// As a hypervisor may leave them, when it saves the x87 state between the instruction and its trap.
+void cut_saved_addresses() {
+  static struct sigaction librarys;
+  sigaction(SIGFPE, nullptr, &librarys);
+  struct sigaction cutting = librarys;
+  cutting.sa_sigaction = [](int signal, siginfo_t* info, void* context) {
+    _libc_fpstate& x87 = *static_cast<ucontext_t*>(context)->uc_mcontext.fpregs;
+    x87.rip &= UINT32_MAX;
+    x87.rdp &= UINT32_MAX;
+    librarys.sa_sigaction(signal, info, context);
+  };
+  sigaction(SIGFPE, &cutting, nullptr);
+}
+
 TEST(Underflow, IsRepairedWhenTheSavedAddressesHaveLostTheirHighHalves) {
   const auto child = run_in_mode(flushing, [] {
-    static struct sigaction librarys;
-    sigaction(SIGFPE, nullptr, &librarys);
-    struct sigaction cutting = librarys;
-    cutting.sa_sigaction = [](int signal, siginfo_t* info, void* context) {
-      _libc_fpstate& x87 = *static_cast<ucontext_t*>(context)->uc_mcontext.fpregs;
-      x87.rip &= UINT32_MAX;
-      x87.rdp &= UINT32_MAX;
-      librarys.sa_sigaction(signal, info, context);
-    };
-    sigaction(SIGFPE, &cutting, nullptr);
+    cut_saved_addresses();
     X87("fstpl (%%rax)", tiny, small, ~0UL)();
   });
   EXPECT_EQ(child.out, "small 7 [0]");
+}
+
+uint64_t* page_at(uint64_t address) {
+  void* page = mmap(reinterpret_cast<void*>(address), 4096, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  if (page == MAP_FAILED) std::abort();
+  return static_cast<uint64_t*>(page);
+}
+
+// Stores `tiny` as a double at `operand`, addressed 8192 bytes past RAX, while R10 points at
+// `elsewhere`.
+void store_tiny(uint64_t* operand, uint64_t* elsewhere) {
+  const long double value = tiny;
+  register uint64_t* r10 asm("r10") = elsewhere;
+  asm volatile("fldt %1; fstpl 8192(%0); fwait"
+               :
+               : "a"(reinterpret_cast<char*>(operand) - 8192), "m"(value), "r"(r10)
+               : "memory");
+}
+
+// Only the operand is written: below 4 GiB too, and not a page that looks like its own when the
+// saved address has lost its high half.
+TEST(Underflow, TheOperandIsFoundFromTheInstruction) {
+  const auto child = run_in_mode(flushing, [] {
+    uint64_t* low = page_at(0x40000000);
+    uint64_t* high = page_at(0x7e0100000000);
+    uint64_t* lookalike = page_at(0x7e0000000000);
+    low[0] = high[0] = lookalike[0] = ~0UL;
+    store_tiny(low, lookalike);
+    cut_saved_addresses();
+    store_tiny(high, lookalike);
+    std::printf("%lx %lx %lx", low[0], high[0], lookalike[0]);
+  });
+  EXPECT_EQ(child.err, "");
+  EXPECT_EQ(child.out, "0 0 ffffffffffffffff");
 }
 
 TEST(Underflow, TheFirstTwoAreReportedAndAllAreCounted) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/diagnostics.h"
 #include "core/environment.h"
 #include "core/text.h"
 #include "units/connection/name_prompt.h"
@@ -138,8 +139,14 @@ Status ask_for_name(const lub& unit, std::string_view default_file, FileName& na
   return name_file(answer, default_file, name);
 }
 
+// FORT0 names the file that standard error goes to, diagnostics and all. Unit 0 writes there
+// through the same descriptor, so that neither cuts off what the other has written.
 std::string_view given_name(const lub& unit, std::string_view file) {
   if (!is_nameless(unit) && file.data() != nullptr) return file;
+  if (unit.unit == FOR_UNIT_STDERR) {
+    redirect_stderr_once();
+    return {};
+  }
   const char* value =
       is_nameless(unit) ? file_of_nameless_unit(unit) : getenv_for_unit("FORT", unit.unit);
   return value != nullptr ? value : std::string_view();
