@@ -65,7 +65,11 @@ Status step_before_end_byte(lub& unit) {
   return ok;
 }
 
+// Its blocks go to the file one by one: should the program end before the last, the closing takes
+// those back.
 Status start_blocked_output(lub& unit) {
+  unit.record_in_file_from = unit.file_pos + (unit.buf_cursor - unit.buf_base);
+  unit.record_in_file = true;
   unit.blocked_write_pending = true;
   if (unit.k_byte_pending) *unit.buf_cursor++ = blocked_start_byte;
   return open_block(unit);

@@ -152,6 +152,9 @@ Status start_sending(lub& unit, OutputRecord& record) {
   const bool may_have_moved = unit.acc_sequential && can_go_back(unit);
   if (may_have_moved && !move_descriptor(unit, 0, SEEK_CUR)) return msg::write_error;
   record.offset = unit.file_pos;
+  // Should the program end before the record does, the closing takes the part in the file back.
+  unit.record_in_file_from = record.offset;
+  unit.record_in_file = true;
   return ok;
 }
 

@@ -150,6 +150,7 @@ Status continue_sequential(lub& unit, ItemList items) {
   } else if (status != paused) {
     take_back_record(unit, record);
   }
+  if (status != paused) unit.record_in_file = false;
   return status;
 }
 

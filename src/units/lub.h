@@ -96,11 +96,14 @@ struct lub {
   int64_t behind_end_byte;  // blocked layout: the offset that writing or reading it led to, or 0
   bool ra_held;             // the buffer is in input use
   bool write_pending;       // a record is being built
-  bool read_partial;        // a non-advancing READ left the current record partly read
-  bool partial_pending;     // the record being built goes out without its line end
-  bool piece_open;          // input: the subrecord's trailing length word is still to be read
-  bool more_pieces;         // input: another subrecord of this record follows
-  bool writing_held;        // held records are on their way to the file at this moment
+  bool record_in_file;      // sequential output: the record being built has bytes in the file,
+  int64_t record_in_file_from;  // from this offset on
+  bool read_partial;            // a non-advancing READ left the current record partly read
+  bool partial_pending;         // the record being built goes out without its line end
+  bool piece_open;              // input: the subrecord's trailing length word is still to be read
+  bool more_pieces;             // input: another subrecord of this record follows
+  bool writing_held;            // held records are on their way to the file at this moment,
+  int64_t writing_held_from;    // from this offset on
   bool truncate_after_write;
   bool position_asis;  // nothing has moved the unit since OPEN
   bool stepped_back;   // a REWRITE has lowered rec_number and not yet counted its record

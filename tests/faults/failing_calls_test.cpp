@@ -231,7 +231,7 @@ TEST_P(FailingCalls, AStatementThatChangesAFileCanBeRepeated) {
 }
 
 // A signal right after each allocation and system call in turn ends the program with its message
-// and leaves the records that were reported as written, the one under way perhaps in part.
+// and leaves the file whole records.
 TEST_P(FailingCalls, ASignalAtAnyPointEndsTheProgramAndKeepsTheRecords) {
   if (kind.is_huge()) return;
   auto* reported = static_cast<volatile size_t*>(
@@ -256,12 +256,23 @@ TEST_P(FailingCalls, ASignalAtAnyPointEndsTheProgramAndKeepsTheRecords) {
       ASSERT_EQ(run.err, "vostra: error (78): process killed (SIGTERM)\n");
       ASSERT_EQ(run.status, 1);
       if (!file_exists("f")) continue;
+      // Whole records: those reported, and the one under way if it was whole by the time. A list
+      // or a group goes out in several records, of which only some may be there.
       const size_t count = *reported;
-      const string file = file_bytes("f"), most = undisturbed(kind, records_of(kind, count + 1));
-      string least = undisturbed(kind, records_of(kind, count));
-      if (!least.empty()) least.pop_back();  // it may mark the file's end
-      ASSERT_TRUE(file.starts_with(least) && file.size() <= most.size())
-          << file.size() << " bytes for " << count << " records";
+      const string file = file_bytes("f");
+      if (!kind.is(exact)) {
+        const string least = undisturbed(kind, records_of(kind, count));
+        ASSERT_TRUE(file.starts_with(least.substr(0, least.size() - !least.empty())));
+        continue;
+      }
+      bool whole = false;
+      for (size_t records : {count, count + 1}) {
+        string expected = undisturbed(kind, records_of(kind, records));
+        whole = whole || file == expected;
+        if (!expected.empty()) expected.pop_back();  // it may mark the file's end
+        whole = whole || file == expected;
+      }
+      ASSERT_TRUE(whole) << file.size() << " bytes for " << count << " records";
     }
   }
 }

@@ -14,6 +14,7 @@
 #include "support/scratch_folder.h"
 #include "support/unit_io.h"
 #include "tavrun/program.h"
+#include "tavrun/unformatted.h"
 
 namespace {
 
@@ -81,6 +82,27 @@ TEST(Termination, AtAnyMomentLeavesEachRecordThatWasReportedOnce) {
       ASSERT_TRUE(file.starts_with(least) && file.size() <= most.size())
           << kind << ": " << file.size() << " bytes for " << count << " records";
     }
+  }
+}
+
+// A record longer than the buffer goes to the file while its statement runs.
+TEST(Termination, InAnUnformattedRecordCutsItsPartOffTheFile) {
+  const string length("\5\0\0\0", 4), first = length + "first" + length;
+  for (int64_t nth = 1;; ++nth) {
+    auto program = [&] {
+      start_program();
+      open_unit(unit, {{FOR_KEY_STATUS, "REPLACE"}, {FOR_KEY_FORM, "UNFORMATTED"}});
+      Statement{unit}.run(for_write_seq, Items(string("first")));
+      inject({"SIGTERM", writes, Effect::terminate}, nth);
+      Statement{unit}.run(for_write_seq, Items(string(1'000'000, 'x')));
+      _exit(withdraw() ? 2 : 0);
+    };
+    const ChildResult run = run_child(program, without_tracebacks());
+    if (run.status == 0) break;
+    SCOPED_TRACE(nth);
+    ASSERT_EQ(run.err, killed);
+    const string file = file_bytes("fort.10");
+    ASSERT_TRUE(file == first) << file.size() << " bytes";
   }
 }
 

@@ -64,11 +64,26 @@ void forget_connection(lub& unit) {
   reset_unit(unit);
 }
 
-// The statement that holds the unit will never end, but the records before it were complete.
+// Cuts a sequential file where `offset` lies. Answers whether that was done.
+bool cut_file_at(lub& unit, int64_t offset) {
+  return unit.seekable && unit.acc_sequential && move_descriptor(unit, offset, SEEK_SET) &&
+         truncate_file(unit);
+}
+
+// The statement that holds the unit will never end, but the records before it were complete: they
+// are written, and what has reached the file of the statement's own record is cut off, as that of
+// a record whose write failed. A signal may have come before the unit could count the bytes of its
+// last write, so the file is cut where the write or the record began.
 Status rescue_held_records(lub& unit) {
-  if (!unit.connected || unit.writing_held) return ok;
+  if (!unit.connected) return ok;
+  // What went down a pipe cannot be taken back, and is not written twice.
+  if (std::exchange(unit.writing_held, false) && !cut_file_at(unit, unit.writing_held_from))
+    return ok;
   unit.write_pending = false;
-  return write_held_records(unit) == ok ? ok : msg::close_error;
+  Status status = write_held_records(unit) == ok ? ok : msg::close_error;
+  if (std::exchange(unit.record_in_file, false) && !cut_file_at(unit, unit.record_in_file_from))
+    status = msg::close_error;
+  return status;
 }
 
 // The steps of closing that still need the unit's file. A unit that they leave connected has

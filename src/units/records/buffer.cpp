@@ -86,6 +86,7 @@ Status write_through(lub& unit, const char* end) {
   const int64_t start = unit.file_pos;
   const size_t held = unit.rec_start - unit.buf_base;
 
+  unit.writing_held_from = start;
   unit.writing_held = true;
   const bool complete = write_bytes(unit, unit.buf_base, end - unit.buf_base);
   const size_t written = unit.file_pos - start;
