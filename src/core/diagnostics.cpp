@@ -153,6 +153,21 @@ void publish_report(const char* report) {
   errno = saved_errno;
 }
 
+void report_system_error(int error_number) {
+  redirect_stderr_once();
+  // strerror translates the text, which a signal handler cannot do.
+  const char* text = handling_signal ? strerrordesc_np(error_number) : std::strerror(error_number);
+  char line[FOR_MSG_BUFFER_SIZE];
+  TextBuffer out(line);
+  if (text) {
+    out.print("%s: %s\n", facility_name(), text);
+  } else {
+    out.print("%s: Unknown error %d\n", facility_name(), error_number);
+  }
+  if (!handling_signal) std::fflush(stderr);
+  write_to(STDERR_FILENO, {line, out.length()});
+}
+
 int failure_status(int number) {
   return (number & exit_status_bits) != 0 ? number : exit_status_bits;
 }

@@ -38,6 +38,9 @@ void publish_report(const char* report);
 // Writes all of `bytes` to the descriptor, as far as it takes them.
 void write_to(int fd, std::string_view bytes);
 
+// Writes the library's name and the system's text for the error number on standard error.
+void report_system_error(int error_number);
+
 // A parent sees only the low byte of a status: a failure whose low byte is 0 must not pass for
 // success, and so ends with 255.
 int failure_status(int number);

@@ -64,10 +64,7 @@ std::optional<int32_t> taken_as(for_io_stmt_flags flags, const Condition& condit
 }
 
 void report_errno(int32_t saved_errno) {
-  if (saved_errno == 0) return;
-  redirect_stderr_once();
-  errno = saved_errno;
-  std::perror(facility_name());
+  if (saved_errno != 0) report_system_error(saved_errno);
 }
 
 // Lets the diagnostic start on a line of its own. `failing` is the failed statement's unit, if any.
