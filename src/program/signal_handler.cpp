@@ -156,10 +156,13 @@ void install_signal_handler() {
   io_thread = gettid();
   struct sigaction action = {};
   action.sa_sigaction = for__signal_handler;
-  action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NODEFER | SA_ONSTACK;
+  action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NODEFER;
   sigemptyset(&action.sa_mask);
-  for (int number : {SIGFPE, SIGILL, SIGSEGV, SIGABRT, SIGTERM})
-    sigaction(number, &action, nullptr);
+  // A fault may come from a stack that has overflowed; a signal from outside finds it as it was.
+  for (int number : {SIGABRT, SIGTERM}) sigaction(number, &action, nullptr);
+  action.sa_flags |= SA_ONSTACK;
+  for (int number : {SIGFPE, SIGILL, SIGSEGV}) sigaction(number, &action, nullptr);
+  action.sa_flags &= ~SA_ONSTACK;
   for (int number : {SIGQUIT, SIGINT}) {
     struct sigaction inherited = {};
     sigaction(number, nullptr, &inherited);

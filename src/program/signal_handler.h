@@ -3,8 +3,8 @@
 
 namespace tavrun {
 
-// A program that was started with SIGINT or SIGQUIT ignored goes on ignoring them. The handler
-// runs on a stack of its own, so that it can report a stack overflow too.
+// A program that was started with SIGINT or SIGQUIT ignored goes on ignoring them. The handler of
+// a fault runs on a stack of its own, so that it can report a stack overflow too.
 void install_signal_handler();
 
 }  // namespace tavrun

@@ -154,11 +154,6 @@ TEST(Termination, WhileTheUnitsAreBeingClosedCostsNoneOfThemItsRecords) {
 }
 
 TEST(Termination, AtRandomMomentsAmidAllocatingThreadsEndsWithWholeRecords) {
-#ifdef __SANITIZE_ADDRESS__
-  // The address sanitizer puts a hook before each call that does not return, and the hook takes
-  // the sanitizer's allocator lock, which the interrupted thread may hold.
-  GTEST_SKIP() << "the sanitizer's own hook may wait for its allocator";
-#endif
   const std::pair<int, string> signals[] = {
       {SIGTERM, killed}, {SIGINT, "vostra: error (69): process interrupted (SIGINT)\n"}};
   std::mt19937 random(16);
