@@ -2,7 +2,6 @@
 #include "units/statement/io_return.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "core/messages.h"
 #include "core/process_state.h"
 #include "core/text.h"
+#include "platform/text_buffer.h"
 #include "tavrun/errsns.h"
 #include "units/async/async_units.h"
 #include "units/async/error_exit.h"
@@ -26,7 +26,7 @@ namespace {
 void add_line_and_position(const lub& unit, Subject& subject) {
   if (!unit.nml_read || unit.file_name == nullptr || *unit.file_name == '\0') return;
   char line[sizeof "-9223372036854775808"];
-  std::snprintf(line, sizeof line, "%ld", unit.rec_number - 1);
+  TextBuffer(line).print("%ld", unit.rec_number - 1);
   format_message(std::span(subject.file).subspan(std::strlen(subject.file)), msg::line_and_position,
                  {line, int32_t(unit.buf_cursor - unit.tab_origin)});
 }
@@ -45,7 +45,7 @@ void record_for_errsns(const ErrorSite& site, int32_t iostat, const Subject& sub
   ProcessState& state = for__static_threadstor_private;
   state.errsns = {iostat, site.saved_errno, 0, site.unit, 0};
   if (subject.specifier != nullptr) {
-    std::snprintf(state.specifier_name, sizeof state.specifier_name, "%s", subject.specifier);
+    TextBuffer(state.specifier_name).append(subject.specifier);
   }
 }
 
@@ -127,9 +127,9 @@ namespace {
 
 void name_file(char (&file)[longest_message], const char* name) {
   if (name == nullptr || *name == '\0') {
-    std::snprintf(file, sizeof file, "\"%s\"", message_text(msg::unknown));
+    TextBuffer(file).print("\"%s\"", message_text(msg::unknown));
   } else {
-    std::snprintf(file, sizeof file, "%.*s", PATH_MAX, name);
+    TextBuffer(file).append({name, strnlen(name, PATH_MAX)});
   }
 }
 
