@@ -20,27 +20,26 @@ constexpr Status syntax_error_if(bool condition) {
 using Forms = std::array<for_fmt_code, 4>;
 enum NumbersGiven : uint8_t { given_none, given_w, given_w_d, given_w_d_e };
 
-constexpr Forms a_forms = {FOR_FMT_A, FOR_FMT_A_W};
-constexpr Forms l_forms = {FOR_FMT_L, FOR_FMT_L_W};
-constexpr Forms i_forms = {FOR_FMT_I, FOR_FMT_I_WM, FOR_FMT_I_WM};
-constexpr Forms b_forms = {FOR_FMT_B, FOR_FMT_B_WM, FOR_FMT_B_WM};
-constexpr Forms o_forms = {FOR_FMT_O, FOR_FMT_O_WM, FOR_FMT_O_WM};
-constexpr Forms z_forms = {FOR_FMT_Z, FOR_FMT_Z_WM, FOR_FMT_Z_WM};
-constexpr Forms f_forms = {FOR_FMT_F, FOR_FMT_NONE, FOR_FMT_F_WD};
-constexpr Forms d_forms = {FOR_FMT_D, FOR_FMT_NONE, FOR_FMT_D_WD};
-constexpr Forms e_forms = {FOR_FMT_E, FOR_FMT_NONE, FOR_FMT_E_WD, FOR_FMT_E_WDE};
-constexpr Forms en_forms = {FOR_FMT_EN, FOR_FMT_NONE, FOR_FMT_EN_WD, FOR_FMT_EN_WDE};
-constexpr Forms es_forms = {FOR_FMT_ES, FOR_FMT_NONE, FOR_FMT_ES_WD, FOR_FMT_ES_WDE};
-constexpr Forms g_forms = {FOR_FMT_G, FOR_FMT_NONE, FOR_FMT_G_WD, FOR_FMT_G_WDE};
-constexpr Forms position_forms(for_fmt_code code) { return {FOR_FMT_NONE, code}; }
+constexpr Forms collect_forms(for_fmt_code bare) {
+  Forms forms = {};
+  for (int code = 0; code < FOR_FMT_CODE_COUNT; ++code) {
+    const Edit& edit = edits[code];
+    if (edit.bare == bare && edit.compiled != FOR_FMT_NONE) {
+      forms[size_t(edit.written)] = edit.compiled;
+    }
+  }
+  return forms;
+}
+
+template <int bare>
+constexpr Forms forms_of = collect_forms(for_fmt_code(bare));
 
 constexpr bool has_minimum_digits(const Forms& forms) {
-  const EditKind kind = edits[forms[given_none]].kind;
-  return kind == EditKind::integer || kind == EditKind::bits;
+  return edits[forms[given_none]].has_minimum_digits();
 }
 
 constexpr bool allows_minimal_width(const Forms& forms) {
-  return has_minimum_digits(forms) || forms == f_forms || forms == g_forms;
+  return has_minimum_digits(forms) || forms == forms_of<FOR_FMT_F> || forms == forms_of<FOR_FMT_G>;
 }
 
 class Compiler {
@@ -155,7 +154,7 @@ class Compiler {
     if (has_digits_) {
       if (Status s = store_number()) return s;
     }
-    const bool g0 = forms_ == g_forms && given_ != given_none && item_.w == 0;
+    const bool g0 = forms_ == forms_of<FOR_FMT_G> && given_ != given_none && item_.w == 0;
     item_.code = g0 ? for_fmt_code{FOR_FMT_G_WDE} : forms_[given_];
     const bool lacks_e = given_ == given_w_d && has_exponent_letter_;
     has_exponent_letter_ = false;
@@ -268,31 +267,34 @@ class Compiler {
 
   Status letter(char c) {
     switch (c) {
-      case 'A': return begin_descriptor(a_forms);
+      case 'A': return begin_descriptor(forms_of<FOR_FMT_A>);
       case 'B':
         if (take_if('N')) return plain(FOR_FMT_BN);
-        return take_if('Z') ? plain(FOR_FMT_BZ) : begin_descriptor(b_forms);
+        return take_if('Z') ? plain(FOR_FMT_BZ) : begin_descriptor(forms_of<FOR_FMT_B>);
       case 'D':
-        if (take_if('C')) return begin_unrepeated({FOR_FMT_DC});
-        return take_if('P') ? begin_unrepeated({FOR_FMT_DP}) : begin_descriptor(d_forms);
+        if (take_if('C')) return begin_unrepeated(forms_of<FOR_FMT_DC>);
+        return take_if('P') ? begin_unrepeated(forms_of<FOR_FMT_DP>)
+                            : begin_descriptor(forms_of<FOR_FMT_D>);
       case 'E':
         if (pending_) return exponent_letter();
-        return begin_descriptor(take_if('N') ? en_forms : take_if('S') ? es_forms : e_forms);
-      case 'F': return begin_descriptor(f_forms);
-      case 'G': return begin_descriptor(g_forms);
+        return begin_descriptor(take_if('N')   ? forms_of<FOR_FMT_EN>
+                                : take_if('S') ? forms_of<FOR_FMT_ES>
+                                               : forms_of<FOR_FMT_E>);
+      case 'F': return begin_descriptor(forms_of<FOR_FMT_F>);
+      case 'G': return begin_descriptor(forms_of<FOR_FMT_G>);
       case 'H': return hollerith_string();
-      case 'I': return begin_descriptor(i_forms);
-      case 'L': return begin_descriptor(l_forms);
-      case 'O': return begin_descriptor(o_forms);
+      case 'I': return begin_descriptor(forms_of<FOR_FMT_I>);
+      case 'L': return begin_descriptor(forms_of<FOR_FMT_L>);
+      case 'O': return begin_descriptor(forms_of<FOR_FMT_O>);
       case 'P': return scale_factor();
       case 'Q': return plain(FOR_FMT_Q);
       case 'R': return rounding();
       case 'S': return plain(take_if('P') ? FOR_FMT_SP : take_if('S') ? FOR_FMT_SS : FOR_FMT_S);
       case 'T':
-        if (take_if('L')) return begin_unrepeated(position_forms(FOR_FMT_TL));
-        return begin_unrepeated(position_forms(take_if('R') ? FOR_FMT_TR : FOR_FMT_T));
+        if (take_if('L')) return begin_unrepeated(forms_of<FOR_FMT_TL>);
+        return begin_unrepeated(take_if('R') ? forms_of<FOR_FMT_TR> : forms_of<FOR_FMT_T>);
       case 'X': return skip();
-      case 'Z': return begin_descriptor(z_forms);
+      case 'Z': return begin_descriptor(forms_of<FOR_FMT_Z>);
       default: return msg::format_syntax;
     }
   }

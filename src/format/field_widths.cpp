@@ -72,7 +72,6 @@ Status edit_minimal_real(for_fmt_state field, const for_fmt_state& given, const 
 }  // namespace
 
 Status take_default_field(for_fmt_state& field, const Value& value) {
-  constexpr int logical_width = 2;
   switch (edit_of(field, value)) {
     case EditKind::character: field.w = int64_t(value.size); return ok;
     case EditKind::bits: field.w = width_of_bits(edits[field.code].radix, value); return ok;
@@ -86,8 +85,9 @@ Status take_default_field(for_fmt_state& field, const Value& value) {
     }
     default:
       if (!is_integer_or_logical_type(value.type)) return msg::format_type_mismatch;
-      field.w = field.code == FOR_FMT_L ? logical_width
-                                        : for__i_fmt_table.of[value.type - FOR_TYPE_INTEGER1];
+      const int fixed_width = edits[field.code].default_w;
+      field.w =
+          fixed_width != 0 ? fixed_width : for__i_fmt_table.of[value.type - FOR_TYPE_INTEGER1];
       return ok;
   }
 }

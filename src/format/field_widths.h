@@ -8,9 +8,12 @@
 
 namespace tavrun {
 
-constexpr bool gives_no_width(for_fmt_code code) {
-  return (code >= FOR_FMT_A && code <= FOR_FMT_Z) || code == FOR_FMT_B || code == FOR_FMT_EN ||
-         code == FOR_FMT_ES;
+constexpr bool gives_no_width(for_fmt_code code) { return edits[code].gives_no_width(); }
+
+// Whether w as given is the width of the field; otherwise the value fits the field to itself.
+// B, O and Z widen a field of w columns to the m digits that they show.
+constexpr bool has_given_width(const for_fmt_state& fs) {
+  return fs.w > fs.d || (fs.w != 0 && edits[fs.code].kind != EditKind::bits);
 }
 
 inline EditKind edit_of(const for_fmt_state& fs, const Value& value) {

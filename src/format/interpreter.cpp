@@ -107,10 +107,6 @@ struct Item {
   }
 }
 
-constexpr bool is_data_edit(for_fmt_code code) {
-  return code >= FOR_FMT_A && code <= FOR_FMT_ES_WDE && code != FOR_FMT_STRING;
-}
-
 // ---- Variable format expressions
 
 int32_t value_of(for_vfe_ref reference, const uint64_t* table) {
@@ -195,26 +191,13 @@ Status perform_control(FormatWalk& format, const Item& item) {
 
 // ---- Items for the caller
 
-constexpr bool gives_no_minimum_digits(for_fmt_code code) {
-  switch (code) {
-    case FOR_FMT_I:
-    case FOR_FMT_I_W:
-    case FOR_FMT_B:
-    case FOR_FMT_B_W:
-    case FOR_FMT_O:
-    case FOR_FMT_O_W:
-    case FOR_FMT_Z:
-    case FOR_FMT_Z_W: return true;
-    default: return false;
-  }
-}
-
 Status stop_at_data_edit(FormatWalk& format, const Item& item) {
   for_fmt_state& fs = format.fs;
   if (item.code == FOR_FMT_G_WDE && item.w == 0 && item.e != 0) return msg::format_syntax;
   fs.code = item.code;
-  fs.w = gives_no_width(item.code) ? 0 : std::max(item.w, 0);
-  fs.d = gives_no_minimum_digits(item.code) ? 1 : item.d;
+  const Edit& edit = edits[item.code];
+  fs.w = edit.gives_no_width() ? 0 : std::max(item.w, 0);
+  fs.d = edit.gives_no_minimum_digits() ? 1 : item.d;
   fs.e = item.e;
   format.repeat_left = std::max(item.repeat, 1);
   format.data_met = true;

@@ -127,9 +127,8 @@ Status write_value(lub& unit, OutputState& state, DataList& list) {
 
   const for_fmt_state& fs = state.format.fs;
   coerce_type(unit, fs, value);
-  const bool as_given = fs.w > fs.d || (fs.w != 0 && edits[fs.code].kind != EditKind::bits);
   const Status status =
-      as_given ? write_field(unit, fs, value) : write_fitted_field(unit, fs, value);
+      has_given_width(fs) ? write_field(unit, fs, value) : write_fitted_field(unit, fs, value);
   if (status != msg::output_conversion) return status;
   state.overflowed = true;
   return ok;
