@@ -73,10 +73,13 @@ inline int put_fixed(const RealField& field, bool negative, const cvtas::Decimal
                      FixedShape shape) {
   const RealSign sign = sign_of(field, negative, digits);
   const int exponent = digits.count != 0 ? digits.exponent : 0;
-  int64_t needed = sign.columns() + std::max(exponent, 0) + 1 + shape.places;
+  // With no places and no integer digits the zero before the point is the only digit, and a field
+  // without room for it holds no number.
+  const bool zero_required = shape.places == 0 && exponent <= 0;
+  int64_t needed = sign.columns() + std::max(exponent, 0) + 1 + shape.places + zero_required;
   if (needed > shape.columns) return field.overflow();
   if (shape.max_integer_digits > 0 && exponent > shape.max_integer_digits) return field.overflow();
-  needed += exponent == 0 && needed < shape.columns;
+  needed += exponent == 0 && !zero_required && needed < shape.columns;
 
   char* const end = field.text + (field.has(CVT_OPT_NO_LEAD_BLANK) ? needed : shape.columns);
   field.clear();

@@ -66,43 +66,25 @@ template <typename Format>
   return value;
 }
 
-// G editing first looks at a value with this many places, or with d + 2 when d is more.
-template <typename Format>
-constexpr int survey_places = std::is_same_v<Format, Single>   ? 9
-                              : std::is_same_v<Format, Double> ? 17
-                                                               : 35;
-
-// Whether rounding half up after `d` digits carries out of the first.
-bool would_carry(const Decimal& digits, int d) {
-  if (digits.count <= d) return false;
-  char text[max_significant_digits];
-  digits.write(text, digits.count);
-  return std::all_of(text, text + d, [](char c) { return c == '9'; }) && text[d] >= '5';
-}
-
-template <typename Format>
-[[gnu::noinline]] int surveyed_exponent(RealField field, Unpacked<typename Format::Word> value,
-                                        int exponent, int d) {
-  const int64_t places = d > survey_places<Format> ? int64_t(d) + 2 : survey_places<Format>;
-  const int64_t count = std::min<int64_t>(exponent + places, field.width);
-  const Decimal digits = round_to_digits(value, exponent, count, output_rounding(field.flags));
-  return digits.exponent + would_carry(digits, d);
-}
-
 constexpr int use_exponential = -1;
 
-// The digits before the point when the standard G rule chooses F form, which it does from 0.1 up to
-// 10^d, judged after rounding to d digits; use_exponential otherwise.
-template <typename Format>
-int general_integer_digits(const RealField& field, const Unpacked<typename Format::Word>& value,
-                           int d) {
-  int exponent = decimal_exponent(value.magnitude);
+// The digits before the point when the standard G rule chooses F form; use_exponential otherwise.
+// The rule judges the value rounded once, in the mode given, to the d significant digits that G
+// shows: F form when that lies from 0.1 up to but not reaching 10^d. Rounding can only raise the
+// decimal exponent, and by one at most, so other exponents decide at once. With d = 0 the F form
+// shows "0.", which it may for a value that rounds to zero in the units but not in the tenths.
+template <typename Word>
+int general_integer_digits(const RealField& field, const Unpacked<Word>& value, int d) {
+  const int exponent = decimal_exponent(value.magnitude);
   if (exponent < -1 || exponent > d) return use_exponential;
-  // Kept to two digits or more, only a value that starts with 99 can round up to a power of ten.
-  if (d < 2 || scale(value.magnitude, 2 - exponent).floor == 99) {
-    exponent = surveyed_exponent<Format>(field, value, exponent, d);
+  const Rounding rounding = output_rounding(field.flags);
+  if (d == 0) {
+    const bool shows_zero = round_to_digits(value, exponent, exponent, rounding).count == 0;
+    const bool reaches_tenth = round_to_digits(value, exponent, exponent + 1, rounding).count != 0;
+    return shows_zero && reaches_tenth ? 0 : use_exponential;
   }
-  return exponent >= 0 && exponent <= d ? exponent : use_exponential;
+  const int shown = round_to_digits(value, exponent, d, rounding).exponent;
+  return shown >= 0 && shown <= d ? shown : use_exponential;
 }
 
 // Whether G editing writes the value in F form; if so, `shape` is changed to that form's. The
@@ -118,12 +100,12 @@ bool general_is_fixed(const RealField& field, const Unpacked<typename Format::Wo
     if (!field.has(CVT_OPT_G_ZERO_FFORM | CVT_OPT_G_ZERO_FFORM_LIS)) return false;
     if (alternative) return true;
   } else if (!value.is_finite()) {
-    return false;
+    return true;  // as the F form of the whole width
   } else if (alternative && !field.has(CVT_OPT_G_ZERO_FFORM)) {
     const int exponent = decimal_exponent(value.magnitude);
     return exponent >= 1 && exponent <= alternative_max_digits;
   } else {
-    integer_digits = general_integer_digits<Format>(field, value, edit.d);
+    integer_digits = general_integer_digits(field, value, edit.d);
     if (integer_digits == use_exponential) return false;
   }
   shape.columns -= edit.e > 0 ? int64_t(edit.e) + 2 : default_exponent_columns;

@@ -83,6 +83,12 @@ TEST(RealOutput, FixedForm) {
       {0.5, {f_form | left, 10, 3}, "0.500     "},
       {-0.05, {f_form | left, 10, 3}, "-.050     "},
       {123, {f_form, 8, 1, 0, 0, 0, 2}, "********"},
+      {0.4, {f_form, 1, 0}, "*"},
+      {0.004, {f_form | sp, 2, 0}, "**"},
+      {-0.4, {f_form, 2, 0, 0, 0, CVT_EXT_MINUS_ZERO}, "**"},
+      {0.004, {f_form | sp, 3, 0}, "+0."},
+      {0.4, {f_form | left, 4, 0}, "0.  "},
+      {0.6, {f_form, 2, 0}, "1."},
       {1.5, {f_form, 80, 70}, "        1.5" + std::string(69, '0')},
       {0x1p140, {f_form, 45, 0}, " 1393796574908163946345982392040522594000000."},
   });
@@ -159,6 +165,15 @@ TEST(RealOutput, GeneralForm) {
       {9.6, {g_form, 8, 1}, " 0.1E+02"},
       {0.3, {g_form, 8, 0}, "  0.    "},
       {0.7, {g_form, 8, 0}, "********"},
+      {0.09995, {g_form, 11, 3}, "  0.999E-01"},
+      {99.49999999999999, {g_form, 10, 2}, "   99.    "},
+      {99.01, {g_form | ru, 12, 2}, "    0.10E+03"},
+      {9.91, {g_form | ru, 12, 2}, "     10.    "},
+      {0.996, {g_form | CVT_OPT_ROUND_DOWN, 15, 2}, "       0.99    "},
+      {99.99, {g_form | rz, 12, 2}, "     99.    "},
+      {-99.99, {g_form | ru, 12, 2}, "    -99.    "},
+      {INFINITY, {g_form, 6, 0}, "   Inf"},
+      {NAN, {g_form, 6, 0}, "   NaN"},
       {1, {g_form, 4, 1}, "****"},
       {-1.5, {left, 12, 4}, "-1.500      "},
       {0, {g_form, 12, 4}, "  0.0000E+00"},
@@ -226,6 +241,48 @@ template <typename>
 class RealField : public testing::Test {};
 TYPED_TEST_SUITE(RealField, Formats);
 
+// The exact value rounded in the mode to `places` after the point, right-aligned in `width`.
+std::string fixed_text(const Number& exact, int width, int places, const Mode& mode) {
+  const bool away = mode.rounding == MPFR_RNDNA;
+  std::string text(std::max(width, 400) + 1, '\0');
+  const int length =
+      mpfr_snprintf(text.data(), text.size(), "%#*.*R*f", width, places,
+                    away ? MPFR_RNDN : mode.rounding, (away ? nudged_outward(exact) : exact).get());
+  text.resize(length);
+  return text;
+}
+
+// Whether the exact value, rounded to whole units after scaling by 10^tens, is zero.
+bool rounds_to_zero(const Number& exact, int tens, const Mode& mode) {
+  Number scaled(1024);
+  mpfr_mul_ui(scaled.get(), exact.get(), tens ? 10 : 1, MPFR_RNDN);
+  if (mode.rounding == MPFR_RNDNA) {
+    mpfr_round(scaled.get(), scaled.get());
+  } else {
+    mpfr_rint(scaled.get(), scaled.get(), mode.rounding);
+  }
+  return mpfr_zero_p(scaled.get());
+}
+
+// G editing as the standard defines it, on the exact value: F form when the value rounded to d
+// significant digits lies from 0.1 up to below 10^d, with the four columns of an exponent blank.
+std::string general_text(const Number& exact, int width, int d, const Mode& mode) {
+  int integer_digits = -1;
+  if (d == 0) {
+    if (rounds_to_zero(exact, 0, mode) && !rounds_to_zero(exact, 1, mode)) integer_digits = 0;
+  } else if (const Digits shown = digits_of(exact, d, mode.rounding);
+             shown.exponent >= 0 && shown.exponent <= d) {
+    integer_digits = int(shown.exponent);
+  }
+  if (integer_digits >= 0) return fixed_text(exact, width - 4, d - integer_digits, mode) + "    ";
+  if (d == 0) return std::string(width, '*');
+  const Digits shown = digits_of(exact, d, mode.rounding);
+  char exponent[8];
+  std::snprintf(exponent, sizeof exponent, "E%+03ld", shown.exponent);
+  const std::string text = (mpfr_signbit(exact.get()) ? "-0." : "0.") + shown.digits + exponent;
+  return std::string(width - text.size(), ' ') + text;
+}
+
 TYPED_TEST(RealField, FixedFormIsTheExactValueRounded) {
   constexpr int width = 40;
   std::mt19937 random(1);
@@ -234,12 +291,39 @@ TYPED_TEST(RealField, FixedFormIsTheExactValueRounded) {
     if (mpfr_get_exp(exact.get()) > 56) continue;
     const int d = random() % 21;
     for (const Mode& mode : modes) {
-      const bool away = mode.rounding == MPFR_RNDNA;
-      char expected[width + 1];
-      mpfr_snprintf(expected, sizeof expected, "%#*.*R*f", width, d,
-                    away ? MPFR_RNDN : mode.rounding, (away ? nudged_outward(exact) : exact).get());
       const Edit edit = {f_form | mode.option, width, d, 0, 0, CVT_EXT_MINUS_ZERO};
-      ASSERT_EQ(write<TypeParam>(TypeParam::value(bits), edit).text, expected) << mode.rounding;
+      ASSERT_EQ(write<TypeParam>(TypeParam::value(bits), edit).text,
+                fixed_text(exact, width, d, mode))
+          << mode.rounding;
+    }
+  }
+}
+
+// At and beside each point where G changes its form and F its number of integer digits: 10^m, and
+// 10^m less half a unit in the d-th significant digit, for m from -1 to d, of both signs.
+TYPED_TEST(RealField, GeneralAndFixedFormsAtEverySwitchPoint) {
+  for (int d = 0; d <= TypeParam::round_trip_digits; ++d) {
+    for (int m = -1; m <= d; ++m) {
+      const std::string points[] = {"1e" + std::to_string(m),
+                                    std::string(d, '9') + "5e" + std::to_string(m - d - 1)};
+      for (const std::string& point : points) {
+        for (int step = -2; step <= 2; ++step) {
+          for (Bits sign : {Bits(0), TypeParam::sign}) {
+            const Bits bits = (TypeParam::rounded(point, MPFR_RNDN) + step) | sign;
+            const Number exact = TypeParam::exact(bits);
+            const auto value = TypeParam::value(bits);
+            for (const Mode& mode : modes) {
+              SCOPED_TRACE(testing::Message() << point << " step " << step << " sign " << !!sign
+                                              << " d " << d << " mode " << mode.rounding);
+              const int w = d + 8;
+              const Edit general = {g_form | mode.option, w, d, 0, 0, CVT_EXT_MINUS_ZERO};
+              ASSERT_EQ(write<TypeParam>(value, general).text, general_text(exact, w, d, mode));
+              const Edit fixed = {f_form | mode.option, w, d - m, 0, 0, CVT_EXT_MINUS_ZERO};
+              ASSERT_EQ(write<TypeParam>(value, fixed).text, fixed_text(exact, w, d - m, mode));
+            }
+          }
+        }
+      }
     }
   }
 }
