@@ -89,6 +89,8 @@ constexpr for_octal_hex_widths for__oz_fmt_table =
 constexpr for_binary_widths for__b_fmt_table =
     widths_by_size<for_binary_widths, int16_t>(17, 33, 65, 129);
 
+// Each field holds every value of its type: a sign, the digits and the widest exponent, or under
+// the alternative layout the F form of a value up to 10^7.
 constexpr for_list_fields for__wfs_table = with_rows<for_list_fields>({
     {{FOR_TYPE_INTEGER1, FOR_TYPE_UNSIGNED1}, integer_field(5)},
     {{FOR_TYPE_INTEGER2, FOR_TYPE_UNSIGNED2}, integer_field(7)},
@@ -103,7 +105,7 @@ constexpr for_list_fields for__wfs_table = with_rows<for_list_fields>({
     {{FOR_TYPE_COMPLEX, FOR_TYPE_COMPLEX4, FOR_TYPE_COMPLEX_VAX_F, reserved_complex4},
      real_field(14, 7, 2)},
     {{FOR_TYPE_DOUBLE_COMPLEX, FOR_TYPE_COMPLEX_VAX_G}, real_field(23, 15, 3)},
-    {{FOR_TYPE_COMPLEX8}, real_field(23, 16, 3)},
+    {{FOR_TYPE_COMPLEX8}, real_field(24, 16, 3)},
     {{FOR_TYPE_COMPLEX_VAX_D}, real_field(23, 16, 2)},
     {{FOR_TYPE_COMPLEX16, reserved_complex16}, real_field(42, 33, 4)},
     {{FOR_TYPE_CHARACTER}, {255, 0, 0, FOR_FMT_A_W}},
@@ -114,8 +116,9 @@ constexpr for_list_fields for__wfs_msf_table = with_rows<for_list_fields>(
     {
         {{FOR_TYPE_INTEGER1, FOR_TYPE_UNSIGNED1, FOR_TYPE_INTEGER2, FOR_TYPE_UNSIGNED2},
          integer_field(12)},
-        {{FOR_TYPE_REAL4, FOR_TYPE_COMPLEX4}, real_field(16, 6, 2)},
+        {{FOR_TYPE_REAL4, FOR_TYPE_COMPLEX, FOR_TYPE_COMPLEX4}, real_field(16, 6, 2)},
         {{FOR_TYPE_REAL8, FOR_TYPE_DOUBLE_COMPLEX}, real_field(25, 15, 3)},
+        {{FOR_TYPE_COMPLEX8}, real_field(25, 16, 3)},
     },
     0, for__wfs_table);
 

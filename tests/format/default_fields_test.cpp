@@ -28,7 +28,9 @@ TEST(DefaultFields, RowsLieWhereTheirTypesSay) {
   EXPECT_THAT(numbers<int16_t>(for__b_fmt_table, 13, 6), ElementsAre(33, 17, 17, 33, 65, 0));
   EXPECT_THAT(numbers<uint8_t>(for__wfs_table, 4 * 28, 8), ElementsAre(14, 7, 2, 35, 14, 7, 2, 35));
   EXPECT_THAT(numbers<uint8_t>(for__wfs_msf_table, 4 * 28, 8),
-              ElementsAre(14, 7, 2, 35, 16, 6, 2, 35));
+              ElementsAre(16, 6, 2, 35, 16, 6, 2, 35));
+  EXPECT_THAT(numbers<uint8_t>(for__wfs_table, 4 * 44, 4), ElementsAre(24, 16, 3, 35));
+  EXPECT_THAT(numbers<uint8_t>(for__wfs_msf_table, 4 * 44, 4), ElementsAre(25, 16, 3, 35));
 }
 
 TEST(DefaultFields, OnlyDescriptorsOfOneKindOfNumberCoerce) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <limits>
+#include <random>
 #include <string>
 
 #include "listnml/failed.h"
@@ -51,9 +53,9 @@ string written_into(size_t records, size_t length, const Items& items,
   return file + failed(status);
 }
 
-// Too wide for its field, with a sign and 17 digits.
-constexpr std::complex<double> overflowing = {-0x1p100, 1};
-const string overflowed = " (" + string(23, '*') + ",1.000000000000000)";
+// As wide as its field, with a sign, 17 digits and an exponent of three.
+constexpr std::complex<double> widest = {-0x1p100, 1};
+const string widest_text = " (-1.2676506002282294E+030,1.000000000000000)";
 
 TEST(ListWrite, EachTypeHasItsField) {
   EXPECT_EQ(written(Items()), " \n");
@@ -67,6 +69,96 @@ TEST(ListWrite, EachTypeHasItsField) {
   EXPECT_EQ(written(Items(Complex(1, -2.5), "ab", "cd", 3)),
             " (1.000000,-2.500000)abcd" + i12(3) + "\n");
   EXPECT_EQ(written(Items("ab", "", "cd")), " abcd\n");
+}
+
+// Both parts of a complex value are listed one after the other.
+template <typename Part>
+std::vector<Part> values_of_type(std::mt19937_64& random) {
+  using Limits = std::numeric_limits<Part>;
+  std::vector<Part> all;
+  if constexpr (std::is_floating_point_v<Part> || std::is_same_v<Part, __float128>) {
+    // From the bits of the largest value, the least normal one and the least of all.
+    constexpr int precision = sizeof(Part) == 4 ? 24 : sizeof(Part) == 8 ? 53 : 113;
+    const auto from_bits = [](unsigned __int128 bits) {
+      Part value;
+      std::memcpy(&value, &bits, sizeof value);
+      return value;
+    };
+    const unsigned __int128 normal = (unsigned __int128)1 << (precision - 1);
+    const unsigned __int128 infinity = ((unsigned __int128)1 << (8 * sizeof(Part) - 1)) - normal;
+    const Part max = from_bits(infinity - 1), tiny = from_bits(normal), least = from_bits(1);
+    for (Part extreme : {max, tiny, least, Part(0), Part(1), Part(1e-5), Part(0.05), Part(1e20),
+                         Part(1234567.125), Part(9999999), Part(HUGE_VAL), Part(NAN)}) {
+      all.insert(all.end(), {extreme, -extreme});
+    }
+    while (all.size() < 1000) {
+      Part value;
+      const uint64_t bits[2] = {random(), random()};
+      std::memcpy(&value, bits, sizeof value);
+      if (value == value && value - value == 0) all.push_back(value);
+    }
+  } else {
+    all = {Limits::max(), Limits::min(), Part(0), Part(1), Part(-1)};
+    for (int i = 0; i < 100; ++i) all.push_back(Part(random() >> random() % 64));
+  }
+  return all;
+}
+
+// Writes the values of the type, reads them back and writes what was read: the texts agree.
+// A field with fewer digits than the type needs to tell its values apart shows the largest of them
+// rounded up beyond it, which no READ can take; those are left out of the READ.
+enum class Largest { reads_back, rounds_beyond };
+
+// A vector as an array of the type, which has one or two parts to an element.
+template <typename Part>
+Item array_of(uint8_t type, bool is_complex, std::vector<Part>& parts) {
+  Item item(parts);
+  item.desc.type = type;
+  if (is_complex) item.slots[3] /= 2, item.slots[4] *= 2;
+  return item;
+}
+
+template <typename Part>
+void expect_read_back(uint8_t type, bool is_complex, for_io_stmt_flags flags,
+                      std::mt19937_64& random, Largest largest = Largest::reads_back) {
+  SCOPED_TRACE(testing::Message() << "type " << +type << ", flags " << flags);
+  std::vector<Part> values = values_of_type<Part>(random);
+  ASSERT_EQ(written(Items().add(array_of(type, is_complex, values)), {}, flags).find('*'),
+            string::npos);
+  if (largest == Largest::rounds_beyond) values.erase(values.begin(), values.begin() + 2);
+  Item item = array_of(type, is_complex, values);
+  const string text = written(Items().add(item), {}, flags);
+
+  std::vector<Part> back(values.size());
+  Item read_item = array_of(type, is_complex, back);
+  ASSERT_EQ(open_unit(unit, {{FOR_KEY_FILE, "out"}, {FOR_KEY_STATUS, "OLD"}}, iostat | flags), 0);
+  Statement read = {unit, iostat | flags};
+  const int32_t status = read.run(for_read_seq_lis, Items().add(read_item));
+  ASSERT_EQ(close_unit(unit), 0);
+  ASSERT_EQ(status, 0) << text;
+  EXPECT_EQ(written(Items().add(read_item), {}, flags), text);
+}
+
+TEST(ListWrite, EveryFieldHoldsEveryValueOfItsTypeAndReadsBack) {
+  std::mt19937_64 random(1);
+  for (for_io_stmt_flags flags : {for_io_stmt_flags{0}, FOR_IO_ALT_LAYOUTS}) {
+    expect_read_back<int8_t>(FOR_TYPE_INTEGER1, false, flags, random);
+    expect_read_back<uint8_t>(FOR_TYPE_UNSIGNED1, false, flags, random);
+    expect_read_back<int16_t>(FOR_TYPE_INTEGER2, false, flags, random);
+    expect_read_back<uint16_t>(FOR_TYPE_UNSIGNED2, false, flags, random);
+    expect_read_back<int32_t>(FOR_TYPE_INTEGER4, false, flags, random);
+    expect_read_back<uint32_t>(FOR_TYPE_UNSIGNED4, false, flags, random);
+    expect_read_back<int64_t>(FOR_TYPE_INTEGER8, false, flags, random);
+    expect_read_back<uint64_t>(FOR_TYPE_UNSIGNED8, false, flags, random);
+    expect_read_back<float>(FOR_TYPE_REAL4, false, flags, random);
+    expect_read_back<double>(FOR_TYPE_REAL8, false, flags, random, Largest::rounds_beyond);
+    expect_read_back<__float128>(FOR_TYPE_REAL16, false, flags, random);
+    expect_read_back<float>(FOR_TYPE_COMPLEX, true, flags, random);
+    expect_read_back<float>(FOR_TYPE_COMPLEX4, true, flags, random);
+    expect_read_back<double>(FOR_TYPE_DOUBLE_COMPLEX, true, flags, random, Largest::rounds_beyond);
+    expect_read_back<double>(FOR_TYPE_COMPLEX8, true, flags, random);
+    expect_read_back<__float128>(FOR_TYPE_COMPLEX16, true, flags, random);
+  }
 }
 
 TEST(ListWrite, AlternateLayoutHasOtherFields) {
@@ -191,15 +283,13 @@ TEST(ListWrite, StreamKeepsAllOnOneLineAndHonoursPos) {
   EXPECT_EQ(closed_file(), line + " last\n");
 }
 
-TEST(ListWrite, AsterisksAreReportedAtTheEndOfTheStatement) {
-  EXPECT_EQ(written(Items(overflowing, 1), {}, FOR_IO_QUIET_OVERFLOW), overflowed + i12(1) + "\n");
-
+TEST(ListWrite, WidestValueIsWrittenWholeAcrossCalls) {
   open_new({}, 0);
   Statement write = {unit};
-  EXPECT_EQ(write.run(for_write_seq_lis, Items(overflowing).more()), 0);
+  EXPECT_EQ(write.run(for_write_seq_lis, Items(widest).more()), 0);
   EXPECT_EQ(write.xmit(for_write_seq_lis_xmit, Items(1).more()), 0);
-  EXPECT_EQ(write.xmit(for_write_seq_lis_xmit, Items()), 63);
-  EXPECT_EQ(closed_file(), overflowed + i12(1) + "\n");
+  EXPECT_EQ(write.xmit(for_write_seq_lis_xmit, Items()), 0);
+  EXPECT_EQ(closed_file(), widest_text + i12(1) + "\n");
 }
 
 TEST(ListWrite, RefusesWhatCannotBeWritten) {
@@ -237,7 +327,7 @@ TEST(InternalListWrite, KeepsWhatWasWrittenBeforeAnError) {
   EXPECT_EQ(written_into(1, 3, Items("abc"), FOR_IO_STD_STYLE), "   <66>");
   EXPECT_EQ(written_into(1, 14, Items(Complex(1, 2))), " (1.000000,   <66>");
   EXPECT_EQ(written_into(0, 4, Items(1)), "<-1>");
-  EXPECT_EQ(written_into(1, overflowed.size() + 1, Items(overflowing, "x")), overflowed + "x<63>");
+  EXPECT_EQ(written_into(1, widest_text.size(), Items(widest, "x")), widest_text + "<66>");
 }
 
 TEST(InternalListWrite, ItemMayBeAPartOfTheFile) {
