@@ -15,6 +15,7 @@ constexpr StatementForm form = {
 
 struct InternalWriteState {
   Status pending_error;
+  bool follows_number;  // the last value written was no string
 };
 
 size_t room_in(const lub& unit) { return unit.rec_limit - unit.buf_cursor; }
@@ -24,10 +25,17 @@ Status next_record(lub& unit) {
   return !on_last_record(unit) && next_internal_record(unit) ? ok : msg::record_overflow;
 }
 
-Status write_string(lub& unit, std::string_view text) {
-  const bool leading_blank = (unit.options.compat_defaults || unit.options.std_style) &&
-                             unit.buf_cursor == unit.tab_origin;
-  return put_texts(unit, {leading_blank ? " " : "", text});
+// The standard style keeps a string apart from a number before it on the record, as it does on an
+// external unit, so that a READ takes them as two values.
+bool needs_separator(const lub& unit, bool follows_number) {
+  return follows_number && unit.options.std_style && !unit.options.no_character_separator;
+}
+
+Status write_string(lub& unit, std::string_view text, bool follows_number) {
+  const bool at_start = unit.buf_cursor == unit.tab_origin;
+  const bool leading_blank = (unit.options.compat_defaults || unit.options.std_style) && at_start;
+  const bool separated = !at_start && needs_separator(unit, follows_number);
+  return put_texts(unit, {leading_blank || separated ? " " : "", text});
 }
 
 Status write_complex(lub& unit, ListEditor& editor, const Value& value) {
@@ -37,24 +45,29 @@ Status write_complex(lub& unit, ListEditor& editor, const Value& value) {
       unit, unit.recl, [&] { return room_in(unit); }, [&] { return next_record(unit); });
 }
 
-Status write_element(lub& unit, ListEditor& editor, const Value& value) {
+Status write_value(lub& unit, ListEditor& editor, const Value& value, bool follows_number) {
   if (unit.maxrec == 0) return internal_file_exhausted;
   if (editor.width(value) == 0) return msg::invalid_argument;
   const bool is_string = value.type == FOR_TYPE_CHARACTER;
-  if (room_in(unit) < (is_string ? value.size : editor.width(value)) && !on_last_record(unit)) {
+  const size_t width =
+      is_string ? value.size + needs_separator(unit, follows_number) : editor.width(value);
+  if (room_in(unit) < width && !on_last_record(unit)) {
     if (Status s = next_record(unit)) return s;
   }
-  if (is_string) return write_string(unit, {value.address, value.size});
+  if (is_string) return write_string(unit, {value.address, value.size}, follows_number);
   if (is_complex_type(value.type)) return write_complex(unit, editor, value);
   return editor.put_field(unit, value);
 }
 
 Status write_items(lub& unit, ItemList items) {
-  Status& pending_error = statement_state<InternalWriteState>(unit).pending_error;
-  ListEditor editor(unit, false, pending_error);
-  const Status status = for_each_element(
-      unit, items, [&](const Value& value) { return write_element(unit, editor, value); });
-  return status == ok ? pending_error : status;
+  auto& state = statement_state<InternalWriteState>(unit);
+  ListEditor editor(unit, false, state.pending_error);
+  const Status status = for_each_element(unit, items, [&](const Value& value) {
+    const Status written = write_value(unit, editor, value, state.follows_number);
+    state.follows_number = value.type != FOR_TYPE_CHARACTER;
+    return written;
+  });
+  return status == ok ? state.pending_error : status;
 }
 
 }  // namespace

@@ -321,6 +321,29 @@ TEST(InternalListWrite, FillsTheRecordsThatItReaches) {
   EXPECT_EQ(written_into(1, 35, Items(Complex(1, 2), 1.f)), " (1.000000,2.000000)   1.000000    ");
 }
 
+TEST(InternalListWrite, SeparatesAStringFromANumberAsAnExternalUnitDoes) {
+  const Items items(3, "xyz", 4, "ab", "c");
+  const string numbers = i12(3) + " xyz" + i12(4) + " abc";
+  EXPECT_EQ(written_into(1, 36, items, FOR_IO_STD_STYLE),
+            numbers + string(36 - numbers.size(), ' '));
+  EXPECT_EQ(written(items, {}, FOR_IO_STD_STYLE), numbers + "\n");
+  EXPECT_EQ(written_into(1, 36, items, FOR_IO_STD_STYLE | FOR_IO_NO_CHARACTER_SEPARATOR),
+            i12(3) + "xyz" + i12(4) + "abc" + string(6, ' '));
+  // A string that moves to the next record needs no separator there, only its leading blank.
+  EXPECT_EQ(written_into(2, 15, Items(3, "xyz"), FOR_IO_STD_STYLE),
+            i12(3) + "    xyz" + string(11, ' '));
+
+  // And a READ takes the values apart again.
+  string file = written_into(1, 20, Items(3, "xyz"), FOR_IO_STD_STYLE);
+  int32_t number = 0;
+  string text(3, ' ');
+  Statement read = {FOR_UNIT_INTERNAL, iostat | FOR_IO_STD_STYLE};
+  EXPECT_EQ(read.run_internal(for_read_int_lis, Items(file).more()), 0);
+  EXPECT_EQ(read.xmit(for_read_int_lis_xmit, Items(number, text)), 0);
+  EXPECT_EQ(number, 3);
+  EXPECT_EQ(text, "xyz");
+}
+
 TEST(InternalListWrite, KeepsWhatWasWrittenBeforeAnError) {
   EXPECT_EQ(written_into(1, 5, Items("ab", 1)), "ab   <66>");
   EXPECT_EQ(written_into(1, 3, Items("abcd")), "   <66>");
