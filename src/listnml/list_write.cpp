@@ -128,9 +128,31 @@ Status write_complex(Writer& writer, const Value& value) {
 
 // ---- Strings
 
-// Puts as much of `text` on the line as it has room for, and takes that off `text`.
-Status put_piece(Writer& writer, std::string_view& text) {
-  const std::string_view piece(text.data(), std::min(text.size(), writer.room));
+// A string in delimiters, as it goes out: maybe a blank, the opening delimiter, the characters with
+// each delimiter among them doubled, the closing delimiter.
+struct Delimited {
+  const char* opening = nullptr;  // none for a string without delimiters
+  char delimiter = '\0';
+};
+
+// Whether a piece that ends before `end` parts the two halves of a doubled delimiter. Within the
+// run of delimiters that reaches `end`, pairs begin at its first character.
+bool parts_pair(const Delimited& delimited, const char* end) {
+  if (delimited.opening == nullptr) return false;
+  const char* run = end;
+  while (run > delimited.opening + 1 && run[-1] == delimited.delimiter) --run;
+  return (end - run) % 2 != 0;
+}
+
+// Puts as much of `text` on the line as it has room for, and takes that off `text`. A READ takes a
+// delimiter at the end of a record for the closing one, so a doubled delimiter goes to the next
+// line whole, unless it is alone on a line that has room for one character.
+Status put_piece(Writer& writer, std::string_view& text, const Delimited& delimited = {}) {
+  size_t length = std::min(text.size(), writer.room);
+  if (length < text.size() && parts_pair(delimited, text.data() + length)) {
+    length -= length > 1 || !line_is_empty(writer.unit);
+  }
+  const std::string_view piece(text.data(), length);
   text.remove_prefix(piece.size());
   writer.room -= piece.size();
   return put_text(writer.unit, piece);
@@ -149,18 +171,19 @@ Status put_leading_blank(Writer& writer) {
   return put_text(writer.unit, " ");
 }
 
-// Replaces `text` by its form in delimiters, behind a blank if it follows another value.
-Status delimit(Writer& writer, std::string_view& text) {
+// Replaces `text` by its form in delimiters, behind a blank if it follows another value. A form
+// longer than a record goes on over the next records, as a string without delimiters does.
+Status delimit(Writer& writer, std::string_view& text, Delimited& delimited) {
   lub& unit = writer.unit;
   const char delimiter = unit.modes.delim;
   const bool separated = writer.state.last != LastValue::none;
   const size_t length =
       separated + text.size() + std::ranges::count(text, delimiter) + strlen("''");
-  if (length >= unit.recl) return msg::write_exceeds_record;
   if (Status s = unit.text_area.reserve(length)) return s;
 
   char* next = unit.text_area.data;
   if (separated) *next++ = ' ';
+  delimited = {next, delimiter};
   *next++ = delimiter;
   for (const char c : text) {
     if (c == delimiter) *next++ = c;
@@ -182,14 +205,15 @@ Status put_separator(Writer& writer) {
 
 // A string that is longer than the `room` it found starts on the next line, unless that would gain
 // nothing or the alternate layout is in use.
-Status leave_line_for_string(Writer& writer, std::string_view& text, size_t room) {
+Status leave_line_for_string(Writer& writer, std::string_view& text, size_t room,
+                             const Delimited& delimited) {
   const lub& unit = writer.unit;
   if (text.size() <= room || unit.buf_cursor == unit.rec_start) {
     return text.empty() && writer.state.leading_blank ? next_line(writer) : ok;
   }
   if (room == line_width(unit) || unit.options.alt_list_widths) {
     if (Status s = put_leading_blank(writer)) return s;
-    if (Status s = put_piece(writer, text)) return s;
+    if (Status s = put_piece(writer, text, delimited)) return s;
   }
   return next_line(writer);
 }
@@ -201,13 +225,13 @@ bool needs_leading_blank(const lub& unit, std::string_view rest, bool delimited)
          (has_control_column(unit) && !(rest.data() == unit.text_area.data && rest.front() == ' '));
 }
 
-Status put_in_pieces(Writer& writer, std::string_view text, bool delimited) {
+Status put_in_pieces(Writer& writer, std::string_view text, const Delimited& delimited) {
   for (bool on_new_line = false;; on_new_line = true) {
-    if (needs_leading_blank(writer.unit, text, delimited)) {
+    if (needs_leading_blank(writer.unit, text, delimited.opening != nullptr)) {
       if (Status s = put_leading_blank(writer)) return s;
     }
     if (on_new_line && writer.room == 0) return msg::record_overflow;
-    if (Status s = put_piece(writer, text)) return s;
+    if (Status s = put_piece(writer, text, delimited)) return s;
     if (text.empty()) return ok;
     if (Status s = next_line(writer)) return s;
   }
@@ -216,11 +240,15 @@ Status put_in_pieces(Writer& writer, std::string_view text, bool delimited) {
 Status write_string(Writer& writer, std::string_view text) {
   const lub& unit = writer.unit;
   const size_t room = writer.room;
-  const bool delimited = unit.options.std_style && unit.modes.delim != '\0';
+  Delimited delimited;
   if (Status s = text.size() <= room ? put_leading_blank(writer) : ok) return s;
-  if (Status s = delimited ? delimit(writer, text) : put_separator(writer)) return s;
+  if (unit.options.std_style && unit.modes.delim != '\0') {
+    if (Status s = delimit(writer, text, delimited)) return s;
+  } else if (Status s = put_separator(writer)) {
+    return s;
+  }
   if (unit.recl < shortest_line && writer.room < text.size()) return msg::record_overflow;
-  if (Status s = leave_line_for_string(writer, text, room)) return s;
+  if (Status s = leave_line_for_string(writer, text, room, delimited)) return s;
   return put_in_pieces(writer, text, delimited);
 }
 

@@ -257,7 +257,41 @@ TEST(ListWrite, StandardStyleSeparatesAndDelimitsStrings) {
   EXPECT_EQ(written(items, quoted, FOR_IO_STD_STYLE), R"( "ab" "c""d")" + i12(1) + " \"e\"\n");
   EXPECT_EQ(written(Items(string(90, 'x')), quoted, FOR_IO_STD_STYLE),
             '"' + string(79, 'x') + "\n" + string(11, 'x') + "\"\n");
-  EXPECT_EQ(written(Items(string(200, 'x')), quoted, FOR_IO_STD_STYLE), "<97>");
+  string quote_at_the_end = string(89, 'x');
+  quote_at_the_end[78] = '"';
+  EXPECT_EQ(written(Items(quote_at_the_end), quoted, FOR_IO_STD_STYLE),
+            '"' + string(78, 'x') + "\n\"\"" + string(10, 'x') + "\"\n");
+  EXPECT_EQ(written(Items(string(200, 'x')), quoted, FOR_IO_STD_STYLE),
+            '"' + string(79, 'x') + "\n" + string(80, 'x') + "\n" + string(41, 'x') + "\"\n");
+}
+
+// Doubled delimiters at every column of a line's end, and strings as long as records and longer.
+TEST(ListWrite, DelimitedStringsReadBackWhole) {
+  std::vector<string> strings;
+  for (size_t quote = 70; quote < 90; ++quote) {
+    string text(89, 'x');
+    text[quote] = '"';
+    strings.push_back(text);
+    text[quote - 1] = '"';
+    strings.push_back(text);
+  }
+  for (size_t length : {78, 79, 80, 131, 200, 1000}) strings.push_back(string(length, '"'));
+  for (size_t length : {131, 200}) strings.push_back(string(length, 'y'));
+  const Keys quoted = {{FOR_KEY_DELIM, "QUOTE"}};
+  for (const string& text : strings) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(written(Items(1, text, text), quoted, FOR_IO_STD_STYLE).find('<'), string::npos);
+    ASSERT_EQ(open_unit(unit, {{FOR_KEY_FILE, "out"}, {FOR_KEY_STATUS, "OLD"}}, iostat), 0);
+    string first(text.size(), '?'), second(text.size(), '?');
+    int32_t number = 0;
+    Statement read = {unit, iostat | FOR_IO_STD_STYLE};
+    const int32_t status = read.run(for_read_seq_lis, Items(number, first, second));
+    ASSERT_EQ(close_unit(unit), 0);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(first, text);
+    EXPECT_EQ(second, text);
+  }
 }
 
 TEST(ListWrite, ControlColumnNeverTakesACharacterOfAValue) {
