@@ -282,9 +282,11 @@ bool continues_as_reference(lub& unit, std::string_view word) {
   return answer;
 }
 
-bool may_follow_word(const lub& unit, Class kind, char c) {
+// A value that starts with a period may follow behind blanks, as in list-directed input.
+bool may_follow_word(const lub& unit, Class kind, char c, bool spaced) {
   if (is_one_of(c, '/', '"')) return unit.options.std_style;
   if (c == '?') return kind == Class::logical;
+  if (c == '.') return spaced;
   return is_one_of(c, ',', '$', '&', '=', '\'') || is_sign(c) || is_letter(c) || is_digit(c);
 }
 
@@ -301,9 +303,10 @@ Status scan_word(lub& unit, nml_token& token) {
     token.text = text_from(start, unit);
   }
   if (Status s = keep(unit, token.text)) return s;
+  const bool spaced = at_line_end(unit) || is_blank_or_tab(peek(unit));
   if (Status s = pass_space(unit); s != ok || at_equals_sign(unit)) return s;
   token.kind = value_kind;
-  return may_follow_word(unit, value_kind, peek(unit)) ? ok : refuse_next_character(unit);
+  return may_follow_word(unit, value_kind, peek(unit), spaced) ? ok : refuse_next_character(unit);
 }
 
 // ---- Values

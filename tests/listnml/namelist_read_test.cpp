@@ -124,6 +124,9 @@ TEST(NamelistRead, ValuesOfEachType) {
       {"z = ( 1.5 ,\n -2 ! imaginary\n )", "z=(1.5,-2);"},
       {"z = 3", "z=(3,0);"},
       {"l = .TRUE. false t truth\n = 1", "truth=1;l=-1,0,-1;"},
+      {"l = F\n.true. T", "l=0,-1,-1;"},
+      {"f = Inf .5", "f=inf,0.5;"},
+      {"f = NaN\n.5", "f=nan,0.5;"},
       {"l = 2*T, f(2) = 4", "f=0,4;l=-1,-1,0;"},
       {"s = 'a''\nb'", "s=a'b   ;"},
       {"s = \"longer than it\"", "s=longer;"},
@@ -132,6 +135,7 @@ TEST(NamelistRead, ValuesOfEachType) {
   });
   EXPECT_EQ(read("&run n=1,f=1,5 ,2,25/", standard, {{FOR_KEY_DECIMAL, "COMMA"}}),
             "n=1;f=1.5,2.25;");
+  EXPECT_EQ(read(" $run l = F .true. f = Inf .5 $end\n", dollar), "f=inf,0.5;l=0,-1,0;");
 }
 
 TEST(NamelistRead, SubscriptsRepeatsAndNullValuesChooseTheElements) {
