@@ -74,7 +74,7 @@ Status read_reference(Reader& reader) {
     if (Status s = read_parentheses(reader, mark)) return s;
     if (mark == '=') return ok;
     const bool mixed = separator != 0 && mark != separator;
-    if (mixed || !target.member().is_structure()) return msg::namelist_syntax;
+    if (mixed || !target.has_components()) return msg::namelist_syntax;
     if (Status s = scan_name(reader.unit, reader.token)) return s;
     if (reader.token.kind != Class::name) return msg::namelist_syntax;
     if (Status s = target.select_component(reader.token.text)) return s;

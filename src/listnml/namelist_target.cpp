@@ -16,7 +16,9 @@ Status nml_target::push(ItemList members) {
   ++depth_;
   Level& level = top();
   if (Status s = take_member(members, level.member)) return s;
-  // Outside the standard style a structure is the string of its bytes.
+  // Outside the standard style a structure takes its values as the string of its bytes; but its
+  // components may be named, as WRITE names them.
+  level.named_components = level.member.components;
   if (!unit_.options.std_style) level.member.components = {};
   level.later_members = members;
   level.offset = offset;
@@ -47,7 +49,7 @@ Status nml_target::select_variable(ItemList variables, std::string_view name) {
 }
 
 Status nml_target::select_component(std::string_view name) {
-  return push_named(member().components, name);
+  return push_named(top().named_components, name);
 }
 
 // Subscripts without a colon only say where the walk starts. The far bound of a section of a plain

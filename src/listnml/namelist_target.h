@@ -26,6 +26,9 @@ class nml_target {
   // The variable or component that was named last, or that the walk has reached.
   const Member& member() const { return top().member; }
 
+  // Whether a component may be named behind what was named last.
+  bool has_components() const { return top().named_components.descs != nullptr; }
+
   // Of the whole reference, before the walk starts.
   bool names_component() const { return depth_ > 1; }
   bool names_scalar() const;
@@ -58,6 +61,7 @@ class nml_target {
   // A variable, or a component of the level below it.
   struct Level {
     Member member;
+    ItemList named_components;  // those of a structure, also where it takes values as its bytes
     ItemList later_members;
     ptrdiff_t offset;  // of the current element from the member's storage
     bool subscripted;

@@ -242,7 +242,8 @@ TEST(NamelistRead, TheGroupIsFoundAmongOtherText) {
             "q2=5,,0,0,0;q3=6,six ,0,0,0;");
   EXPECT_EQ(read("&other /\n"), "<-1>");
   EXPECT_EQ(read("$run n=1 $\n  $run n=2 $\n $run n=3,\n#x=4$end\n", dollar), "n=3;x=4,0,0,0;");
-  EXPECT_EQ(read(" $run p%i=1 $", dollar), "<17>");
+  EXPECT_EQ(read(" $run p%i=1, q(2)%r%v = 2 3 $", dollar), "p=1,,0,0,0;q2=0,,0,2,3;");
+  EXPECT_EQ(read(" $run n%i=1 $", dollar), "<17>");
   EXPECT_EQ(read(" $run n=1/", dollar), "<17>");
   EXPECT_EQ(read_internal(string("&a s='' / &run\0\0"
                                  "x=1,2/          ",
@@ -329,10 +330,10 @@ struct Everything {
 
 TEST(NamelistRead, WhatWasWrittenIsReadBack) {
   for (const for_io_stmt_flags style : {standard, dollar}) {
-    const bool with_structures = style == standard;
+    const bool with_structures = true;
     Everything original = {1.25,
                            {-1e10, 2},
-                           {-0.5, 1e-200},
+                           {-0.5, -1e-200},
                            {0, 0, 1e300, -INFINITY},
                            {1, 2},
                            INT64_MIN,
