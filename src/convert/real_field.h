@@ -136,25 +136,30 @@ inline int put_exponential(const RealField& field, bool negative, const cvtas::D
   return CVT_TEXT_OK;
 }
 
-// Writes Infinity, cut to three letters if need be, or NaN. With an exponent width the word stands
-// at the left, after one blank if there is room for it, and never has a '+'.
-[[gnu::noinline]] inline int put_special(RealField field, cvtas_class kind, bool negative) {
+// Places the word for Infinity, with its sign, cut to three letters if need be, and asterisks when
+// not even those fit; a NaN's word is placed the same way. With an exponent width the word stands
+// at the left, after one blank if there is room for it.
+inline void Infinity_2003(const RealField& field, RealSign sign, std::string_view word) {
   constexpr int short_length = 3;
   const bool at_left = field.has(CVT_OPT_EXP_WIDTH);
-  const bool infinite = kind == CVTAS_CLASS_INFINITY;
-  const RealSign sign = {infinite && negative, infinite && !at_left && field.has(CVT_OPT_PLUS)};
   const int indent = at_left && !field.has(CVT_OPT_NO_LEAD_BLANK);
-  const std::string_view word = cvtas::special_word(kind, field.flags);
   const int room = field.width - sign.columns();
   const int length = indent + int(word.size()) <= room ? int(word.size()) : short_length;
   if (length > room) {
     field.overflow();
-  } else {
-    field.clear();
-    char* next = field.text + (at_left ? std::min(indent, room - length) : room - length);
-    if (sign.columns()) *next++ = sign.character();
-    std::memcpy(next, word.data(), length);
+    return;
   }
+  field.clear();
+  char* next = field.text + (at_left ? std::min(indent, room - length) : room - length);
+  if (sign.columns()) *next++ = sign.character();
+  std::memcpy(next, word.data(), length);
+}
+
+// Writes Infinity or NaN. Only Infinity has a sign, and never a '+' at the left of the field.
+[[gnu::noinline]] inline int put_special(RealField field, cvtas_class kind, bool negative) {
+  const bool infinite = kind == CVTAS_CLASS_INFINITY;
+  const bool plus = infinite && !field.has(CVT_OPT_EXP_WIDTH) && field.has(CVT_OPT_PLUS);
+  Infinity_2003(field, {infinite && negative, plus}, cvtas::special_word(kind, field.flags));
   return cvtas::special_status(kind);
 }
 

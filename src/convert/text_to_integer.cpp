@@ -23,6 +23,17 @@ constexpr bool are_integer_options(cvt_options opts) {
   return (opts & ~(character_options | CVT_OPT_REPORT_OVERFLOW)) == 0;
 }
 
+// The largest magnitudes of 64-bit input; a signed number reaches one further below zero.
+constexpr uint64_t cvt_int64_max = std::numeric_limits<int64_t>::max();
+constexpr uint64_t cvt_uint64_max = std::numeric_limits<uint64_t>::max();
+
+// The largest magnitude that an integer of the type holds.
+template <typename Integer>
+constexpr uint64_t largest = sizeof(Integer) < sizeof(uint64_t)
+                                 ? std::numeric_limits<Integer>::max()
+                             : std::is_signed_v<Integer> ? cvt_int64_max
+                                                         : cvt_uint64_max;
+
 constexpr int skipped = -1;
 static_assert(not_a_digit >= max_radix);
 
@@ -68,8 +79,7 @@ int text_to_unsigned(const char* text, int len, int radix, cvt_options opts, Uns
   if (!are_integer_options(opts)) return CVT_TEXT_BAD_OPTIONS;
   if (!is_radix(radix)) return CVT_TEXT_BAD_RADIX;
   uint64_t value = 0;
-  const int status =
-      read_magnitude({text, size_t(len)}, radix, opts, std::numeric_limits<Unsigned>::max(), value);
+  const int status = read_magnitude({text, size_t(len)}, radix, opts, largest<Unsigned>, value);
   store(out, Unsigned(value));
   return status;
 }
@@ -82,7 +92,7 @@ template <typename Signed>
   std::string_view field = after_leading_space({text, size_t(len)}, opts);
   const bool negative = field.starts_with('-');
   if (negative || field.starts_with('+')) field.remove_prefix(1);
-  const uint64_t limit = uint64_t{std::numeric_limits<Signed>::max()} + negative;
+  const uint64_t limit = largest<Signed> + negative;
   uint64_t magnitude = 0;
   const int status = read_magnitude(field, decimal_radix, opts, limit, magnitude);
   store(out, Signed(negative ? -magnitude : magnitude));
