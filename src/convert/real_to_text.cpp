@@ -13,12 +13,16 @@ struct Descriptor {
   int e;
 };
 
+// `rounded` holds the digits of the value at shape.places already, when they are known.
 template <typename Word>
-int write_fixed(const RealField& field, const Unpacked<Word>& value, FixedShape shape) {
+int write_fixed(const RealField& field, const Unpacked<Word>& value, FixedShape shape,
+                const Decimal* rounded = nullptr) {
   if (shape.places < 0 || shape.columns <= 0) return field.overflow();
   if (!value.is_finite()) return put_special(field, value.kind, value.negative);
   Decimal digits;
-  if (!value.counts_as_zero(field.flags)) {
+  if (rounded != nullptr) {
+    digits = *rounded;
+  } else if (!value.counts_as_zero(field.flags)) {
     const int exponent = decimal_exponent(value.magnitude);
     digits =
         round_to_digits(value, exponent, exponent + shape.places, output_rounding(field.flags));
@@ -73,25 +77,32 @@ constexpr int use_exponential = -1;
 // shows: F form when that lies from 0.1 up to but not reaching 10^d. Rounding can only raise the
 // decimal exponent, and by one at most, so other exponents decide at once. With d = 0 the F form
 // shows "0.", which it may for a value that rounds to zero in the units but not in the tenths.
+//
+// In F form the value is rounded after d - n places, which are d digits from its exponent; where
+// rounding carried into a new first digit, it rounds to that power of ten in the coarser place as
+// well. So `shown` is also the F form's digits.
 template <typename Word>
-int general_integer_digits(const RealField& field, const Unpacked<Word>& value, int d) {
+int general_integer_digits(const RealField& field, const Unpacked<Word>& value, int d,
+                           Decimal& shown) {
   const int exponent = decimal_exponent(value.magnitude);
   if (exponent < -1 || exponent > d) return use_exponential;
   const Rounding rounding = output_rounding(field.flags);
   if (d == 0) {
-    const bool shows_zero = round_to_digits(value, exponent, exponent, rounding).count == 0;
+    shown = round_to_digits(value, exponent, exponent, rounding);
     const bool reaches_tenth = round_to_digits(value, exponent, exponent + 1, rounding).count != 0;
-    return shows_zero && reaches_tenth ? 0 : use_exponential;
+    return shown.count == 0 && reaches_tenth ? 0 : use_exponential;
   }
-  const int shown = round_to_digits(value, exponent, d, rounding).exponent;
-  return shown >= 0 && shown <= d ? shown : use_exponential;
+  shown = round_to_digits(value, exponent, d, rounding);
+  return shown.exponent >= 0 && shown.exponent <= d ? shown.exponent : use_exponential;
 }
 
-// Whether G editing writes the value in F form; if so, `shape` is changed to that form's. The
-// standard rule leaves blank the columns that an exponent would take.
+// Whether G editing writes the value in F form; if so, `shape` is changed to that form's, and
+// `rounded` points to its digits if they are known. The standard rule leaves blank the columns
+// that an exponent would take.
 template <typename Format>
 bool general_is_fixed(const RealField& field, const Unpacked<typename Format::Word>& value,
-                      Descriptor edit, FixedShape& shape) {
+                      Descriptor edit, FixedShape& shape, Decimal& digits,
+                      const Decimal*& rounded) {
   constexpr int default_exponent_columns = 4;
   constexpr int alternative_max_digits = 7;
   const bool alternative = field.extended & CVT_EXT_ALT_FORM;
@@ -105,8 +116,9 @@ bool general_is_fixed(const RealField& field, const Unpacked<typename Format::Wo
     const int exponent = decimal_exponent(value.magnitude);
     return exponent >= 1 && exponent <= alternative_max_digits;
   } else {
-    integer_digits = general_integer_digits(field, value, edit.d);
+    integer_digits = general_integer_digits(field, value, edit.d, digits);
     if (integer_digits == use_exponential) return false;
+    rounded = &digits;
   }
   shape.columns -= edit.e > 0 ? int64_t(edit.e) + 2 : default_exponent_columns;
   shape.places -= integer_digits;
@@ -125,13 +137,15 @@ template <typename Format>
 
   FixedShape shape = {w, d, w2};
   bool fixed = false;
+  Decimal digits;
+  const Decimal* rounded = nullptr;
   if (!field.has(CVT_OPT_EN | CVT_OPT_ES | CVT_OPT_F_FORM | CVT_OPT_E_FORM)) {
-    fixed = general_is_fixed<Format>(field, value, edit, shape);
+    fixed = general_is_fixed<Format>(field, value, edit, shape, digits, rounded);
   } else if (field.has(CVT_OPT_F_FORM) && !field.has(CVT_OPT_EN | CVT_OPT_ES)) {
     fixed = true;
     if (k != 0) value = apply_scale_factor<Format>(value, k);
   }
-  return fixed ? write_fixed(field, value, shape) : write_exponential(field, value, edit);
+  return fixed ? write_fixed(field, value, shape, rounded) : write_exponential(field, value, edit);
 }
 
 constexpr cvt_extended_options no_extended_options = {CVT_EXT_KIND, 0};
