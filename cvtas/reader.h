@@ -1,9 +1,8 @@
 // Reads a number from text into an IEEE format: a scan, then one rounding.
 #pragma once
 
+#include "cvtas/long_decimal.h"
 #include "cvtas/plain_number.h"
-#include "cvtas/scale.h"
-#include "cvtas/scanner.h"
 
 namespace tavrun::cvtas {
 
@@ -14,18 +13,7 @@ struct Reading {
   const char* end;
 };
 
-// The bits of significand * 10^exponent, for a significand that is not zero. Beyond the range of
-// the format any power gives the same result as the first one that lies beyond it.
-template <typename Format, typename Word>
-typename Format::Bits round_decimal(Word significand, int64_t exponent, bool sticky, bool negative,
-                                    Rounding rounding) {
-  constexpr int most_digits = word_digits * sizeof(Word) / sizeof(uint64_t);
-  constexpr int lowest = Format::min_decimal_exponent - most_digits - 1;
-  const int tens = int(std::clamp<int64_t>(exponent, lowest, Format::max_decimal_exponent));
-  return scale_and_pack<Format>(normalize(significand, 0), tens, sticky, negative, rounding);
-}
-
-// The same for significand * 2^exponent.
+// The bits, without the sign, of significand * 2^exponent.
 template <typename Format>
 typename Format::Bits round_binary(uint128 significand, int64_t exponent, bool sticky,
                                    bool negative, Rounding rounding) {
@@ -55,10 +43,11 @@ template <typename Format>
   } else if (number.form == NumberForm::nan) {
     reading.bits = Format::quiet_nan;
   } else if (number.significand != 0) {
-    const auto round =
-        number.form == NumberForm::decimal ? round_decimal<Format, uint128> : round_binary<Format>;
-    reading.bits = round(number.significand, number.exponent, number.sticky, number.negative,
-                         input_rounding(text.flags));
+    const Rounding rounding = input_rounding(text.flags);
+    reading.bits = number.form == NumberForm::decimal
+                       ? round_scanned_decimal<Format>(number, rounding, text.flags)
+                       : round_binary<Format>(number.significand, number.exponent, number.sticky,
+                                              number.negative, rounding);
     check_range(reading, text.flags);
   }
   reading.bits |= Format::sign_bit * number.negative;

@@ -32,6 +32,11 @@ enum class Rounding : uint16_t {
   nearest_away = 0xAAAA,
 };
 
+// The modes whose boundaries are the midpoints between neighbours; the others have the values.
+constexpr bool rounds_to_nearest(Rounding rounding) {
+  return rounding == Rounding::nearest_even || rounding == Rounding::nearest_away;
+}
+
 inline constexpr Rounding rounding_of_mode[] = {
     Rounding::nearest_even, Rounding::toward_zero, Rounding::down,         Rounding::down,
     Rounding::up,           Rounding::up,          Rounding::nearest_away, Rounding::nearest_away};

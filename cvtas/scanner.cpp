@@ -33,6 +33,7 @@ class Scanner {
       if (take_infinity()) return finish_infinity();
     }
     const char* const significand_end = next_;
+    if (further_digits_) number_.further_digits = {further_digits_, significand_end};
     scan_exponent();
     number_.end = next_;
     if (has(CVT_OPT_END_AT_NUMBER) && !exponent_digit_seen_) {
@@ -58,10 +59,7 @@ class Scanner {
     }
   }
 
-  int decimal_digit(char c) const {
-    if (is_digit(c)) return c - '0';
-    return c == ' ' && has(CVT_OPT_BLANKS_ZERO) && !is_ignored(c) ? 0 : not_a_digit;
-  }
+  int decimal_digit(char c) const { return cvtas::decimal_digit(c, text_.flags); }
 
   int significand_digit(char c) const {
     return hexadecimal() && is_letter(c) ? hex_digit_value(c) : decimal_digit(c);
@@ -101,6 +99,7 @@ class Scanner {
     } else if (significant_digits_++ < digits_held()) {
       number_.significand = number_.significand * (hexadecimal() ? 16 : 10) + digit;
     } else {
+      if (significant_digits_ == digits_held() + 1) further_digits_ = next_;
       number_.sticky |= digit != 0;
     }
   }
@@ -227,6 +226,7 @@ class Scanner {
   int64_t leading_zeros_ = 0;
   int64_t significant_digits_ = 0;
   int64_t fraction_digits_ = 0;
+  const char* further_digits_ = nullptr;
 
   bool exponent_started_ = false;
   bool exponent_digit_seen_ = false;

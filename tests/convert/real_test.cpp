@@ -370,6 +370,30 @@ TYPED_TEST(RealField, InputOptionsAndFailures) {
   EXPECT_EQ(TypeParam::from_field("1", -1, 0, 0, 0, &value, {}), CVT_TEXT_INVALID);
 }
 
+// Ties and boundaries that only digits beyond the 38th decide; a blank among them is a zero.
+TEST(RealField, LongFieldsAreRoundedFromAllTheirDigits) {
+  const std::string tie = "0.999999999999999944488848768742172978818416595458984375";
+  const struct {
+    std::string text;
+    double value;
+    cvt_options flags = 0;
+  } cases[] = {
+      {"  " + tie, 1.0},
+      {tie, std::nextafter(1.0, 0.0), rz},
+      {tie.substr(0, tie.size() - 1) + "49", std::nextafter(1.0, 0.0)},
+      {"2.22507385850720113605740979670913197593481954635164565e-308", DBL_MIN},
+      {"2.2250738585072011360574097967091319759348195463516456 4e-308",
+       std::nextafter(DBL_MIN, 0.0)},
+      {"2.2250738585072011360574097967091319759348195463516456 5e-308", DBL_MIN,
+       CVT_OPT_BLANKS_IGNORED},
+  };
+  for (const auto& c : cases) {
+    double value;
+    EXPECT_EQ(read<Double>(c.text, value, c.flags), CVT_TEXT_OK) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+}
+
 TEST(RealField, ProcessorModesAndTrapsPlayNoPart) {
   constexpr unsigned flush_subnormals = 0x8040;
   std::fenv_t saved;

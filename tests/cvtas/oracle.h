@@ -58,6 +58,20 @@ inline Number nudged_outward(const Number& number) {
   return nudged;
 }
 
+// The decimal text as a binary number that rounds as the text does into any format, however long
+// the text. When the nearest number of 1024 bits is not the text, the text lies strictly between it
+// and its neighbour on one side, and so does the number returned, one step of 2048 bits that way.
+// No number of 1024 bits lies strictly between those neighbours, and so no boundary of rounding.
+inline Number parsed(const std::string& text) {
+  Number number(1024);
+  const int away = mpfr_strtofr(number.get(), text.c_str(), nullptr, 10, MPFR_RNDN);
+  if (away == 0) return number;
+  Number nudged(2048);
+  mpfr_set(nudged.get(), number.get(), MPFR_RNDN);
+  (away > 0 ? mpfr_nextbelow : mpfr_nextabove)(nudged.get());
+  return nudged;
+}
+
 inline Digits digits_of(const Number& number, int count, mpfr_rnd_t rounding) {
   if (rounding == MPFR_RNDNA) return digits_of(nudged_outward(number), count, MPFR_RNDN);
   std::string text(count + 8, '\0');
@@ -99,8 +113,7 @@ struct Format {
 
   // The decimal text rounded into the format, with Infinity for overflow in every mode.
   static Bits rounded(const std::string& text, mpfr_rnd_t rounding) {
-    Number number(1024);
-    mpfr_strtofr(number.get(), text.c_str(), nullptr, 10, MPFR_RNDN);
+    Number number = parsed(text);
     const Bits sign_bit = mpfr_signbit(number.get()) ? sign : 0;
     const long above = std::max(mpfr_get_exp(number.get()) - precision - lowest_bit, 0L);
     if (above >= 1 << exponent_bits) return sign_bit | infinity;

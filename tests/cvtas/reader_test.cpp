@@ -59,6 +59,128 @@ TYPED_TEST(Reader, RoundsExactlyAtAndBesideEveryBoundary) {
   }
 }
 
+// The digits of a boundary as 0.digits * 10^exponent, with its sign.
+std::string text_of(const Number& boundary, const Digits& cut) {
+  return (mpfr_signbit(boundary.get()) ? "-0." : "0.") + cut.digits + "e" +
+         std::to_string(cut.exponent);
+}
+
+// Texts of at most `count` significant digits on a boundary and beside it: the boundary itself
+// when its digits end by then, and one unit of the last place more or less; else the boundary cut
+// there toward zero and away from it.
+std::vector<std::string> texts_around(const Number& boundary, int count) {
+  const Digits below = digits_of(boundary, count, MPFR_RNDZ);
+  const Digits above = digits_of(boundary, count, MPFR_RNDA);
+  if (below != above) return {text_of(boundary, below), text_of(boundary, above)};
+  Digits at = below;
+  at.digits.erase(at.digits.find_last_not_of('0') + 1);
+  const int room = count - int(at.digits.size());
+  if (room == 0) return {text_of(boundary, at)};
+  Digits up = at, down = at;
+  up.digits += std::string(room - 1, '0') + "1";
+  --down.digits.back();
+  down.digits += std::string(room, '9');
+  return {text_of(boundary, at), text_of(boundary, up), text_of(boundary, down)};
+}
+
+// The boundary in the middle of the values with these bits and the next.
+template <typename Format>
+Number midpoint_above(Bits bits) {
+  Number middle = Format::exact(bits + 1);
+  mpfr_add(middle.get(), middle.get(), Format::exact(bits).get(), MPFR_RNDN);
+  mpfr_div_2ui(middle.get(), middle.get(), 1, MPFR_RNDN);
+  return middle;
+}
+
+// Beyond the 38 digits that decide most texts: here the digits that decide come up to 800 places
+// later, or never, at an exact tie.
+TYPED_TEST(Reader, RoundsLongTextsExactlyAtAndBesideEveryBoundary) {
+  std::mt19937 random(2);
+  std::vector<Bits> samples = TypeParam::samples(100);
+  samples.push_back(0);
+  for (Bits bits : samples) {
+    for (const Number& boundary :
+         {TypeParam::exact(bits ? bits : 1), midpoint_above<TypeParam>(bits)}) {
+      for (int count : {39, int(random() % 760 + 40), 800}) {
+        for (const std::string& text : texts_around(boundary, count)) {
+          ASSERT_NO_FATAL_FAILURE(this->expect_correct_rounding(text));
+        }
+      }
+    }
+  }
+}
+
+// The ties with the most digits lie at the ends of the range: up to some 11,600 for a quad.
+TYPED_TEST(Reader, RoundsTiesOfAnyLengthAtTheEndsOfTheRange) {
+  constexpr Bits ends[] = {0,
+                           1,
+                           TypeParam::smallest_normal - 1,
+                           TypeParam::smallest_normal,
+                           TypeParam::infinity - 2,
+                           TypeParam::infinity - 1};
+  for (Bits bits : ends) {
+    for (Bits sign : {Bits(0), TypeParam::sign}) {
+      for (const Number& boundary :
+           {TypeParam::exact(sign | (bits + 1)), midpoint_above<TypeParam>(sign | bits)}) {
+        for (const std::string& text : texts_around(boundary, 12'000)) {
+          ASSERT_NO_FATAL_FAILURE(this->expect_correct_rounding(text));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(
+      read<Double>("0.999999999999999944488848768742172978818416595458984375", modes[0].option)
+          .bits,
+      Double::bits(1.0));
+}
+
+// The further digits are read again, and so must be taken as the scan took them.
+TYPED_TEST(Reader, ReadsLongDigitsAsTheScanDoes) {
+  for (const Number& boundary : {midpoint_above<TypeParam>(TypeParam::smallest_normal - 1),
+                                 midpoint_above<TypeParam>(TypeParam::infinity - 2)}) {
+    const std::string exact = texts_around(boundary, 12'000)[0];
+    const std::string digits = exact.substr(2, exact.find('e') - 2);
+    const int length = int(digits.size());
+    const long exponent = std::stol(exact.substr(exact.find('e') + 1));
+    ASSERT_GT(length, 38);
+    const int split = (38 + length) / 2;
+    const auto with_exponent = [](const std::string& text, long tens) {
+      return text + "e" + std::to_string(tens);
+    };
+    const auto spread = [&](char filler) {
+      std::string text = "0.";
+      for (int i = 0; i < length; ++i)
+        text += (i % 7 == 6 ? std::string(1, filler) : "") + digits[i];
+      return with_exponent(text, exponent);
+    };
+    std::string zero_at_40 = digits;
+    zero_at_40[39] = '0';
+    std::string blank_at_40 = digits;
+    blank_at_40[39] = ' ';
+    const struct {
+      std::string text;
+      cvt_options flags;
+      int d = 0, k = 0;
+      std::string same_as = {};  // when other than the exact digits
+    } cases[] = {
+        {spread(' '), CVT_OPT_BLANKS_IGNORED},
+        {spread('_'), CVT_OPT_UNDERSCORE_IGNORED},
+        {with_exponent(digits.substr(0, split) + "." + digits.substr(split), exponent - split), 0},
+        {with_exponent(digits, exponent), 0, length},
+        {"0." + digits + "000", 0, 0, int(-exponent)},
+        {with_exponent("0." + blank_at_40, exponent), CVT_OPT_BLANKS_ZERO, 0, 0,
+         with_exponent("0." + zero_at_40, exponent)},
+    };
+    for (const auto& c : cases) {
+      for (const Mode& mode : modes) {
+        ASSERT_EQ(hex(read<TypeParam>(c.text, mode.option | c.flags, c.d, c.k).bits),
+                  hex(TypeParam::rounded(c.same_as.empty() ? exact : c.same_as, mode.rounding)))
+            << c.text << " in mode " << mode.rounding;
+      }
+    }
+  }
+}
+
 TYPED_TEST(Reader, RoundsExactlyAtEveryPowerOfTen) {
   const int reach = -TypeParam::lowest_bit * 31 / 100 + 45;
   for (int tens = -reach; tens <= reach; ++tens) {
@@ -75,7 +197,9 @@ TYPED_TEST(Reader, RoundsOnceAndLeavesExactValuesAlone) {
        {"0.5", "-1.25", "1e22", "1e23", "9007199254740993", "16777217", "3.4028235677973366e38",
         "1.00000005960464477539062500001", "1090325501835698648685477888",
         "2.4703282292062327e-324", "2.4703282292062328e-324", "1.7976931348623158e308",
-        "9007199254740993.00000000000000000000000000000001"}) {
+        "9007199254740993.00000000000000000000000000000001",
+        "0.999999999999999944488848768742172978818416595458984375",
+        "2.22507385850720113605740979670913197593481954635164565e-308"}) {
     this->expect_correct_rounding(text);
   }
   EXPECT_EQ(read<Single>("3.4028235677973366e38", modes[0].option).bits, Single::bits(FLT_MAX));
