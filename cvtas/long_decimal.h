@@ -23,9 +23,9 @@ typename Format::Bits round_decimal(Word significand, int64_t exponent, bool sti
 // their last place rounds otherwise: the whole text is compared with the boundary of rounding that
 // lies between.
 template <typename Format>
-[[gnu::noinline]] typename Format::Bits settle_long_decimal(const cvtas_scanned_number& number,
-                                                            typename Format::Bits below,
-                                                            Rounding rounding, cvt_options flags);
+[[gnu::cold]] typename Format::Bits settle_long_decimal(const cvtas_scanned_number& number,
+                                                        typename Format::Bits below,
+                                                        Rounding rounding, cvt_options flags);
 
 // The scan holds the first 38 digits as M, whose last digit stands for 10^E. When digits that are
 // not all zero follow, the value lies strictly between M * 10^E and (M + 1) * 10^E. Rounding is
