@@ -104,13 +104,20 @@ class Scanner {
     }
   }
 
-  // Hurries through the middle of a long decimal significand, leaving a character to follow.
+  // Hurries through the middle of a long decimal significand, leaving a character to follow. Of
+  // the digits beyond those held, only whether they are all zeros counts here.
   void take_digits_by_eight() {
     if (hexadecimal() || significant_digits_ == 0) return;
-    while (significant_digits_ + text_word_size <= digits_held() &&
-           text_.end - next_ > text_word_size && all_digits(load<TextWord>(next_))) {
-      number_.significand =
-          number_.significand * word_base + value_of_digits(load<TextWord>(next_));
+    while (text_.end - next_ > text_word_size && all_digits(load<TextWord>(next_))) {
+      const TextWord digits = load<TextWord>(next_);
+      if (significant_digits_ + text_word_size <= digits_held()) {
+        number_.significand = number_.significand * word_base + value_of_digits(digits);
+      } else if (significant_digits_ >= digits_held()) {
+        if (significant_digits_ == digits_held()) further_digits_ = next_;
+        number_.sticky |= digits != repeated('0');
+      } else {
+        return;  // the held digits end inside these eight
+      }
       significant_digits_ += text_word_size;
       fraction_digits_ += point_seen_ ? text_word_size : 0;
       next_ += text_word_size;
