@@ -50,10 +50,16 @@ class BigInteger {
     size_ += new_words;
   }
 
-  // Leaves the remainder by 2^(64 * count), and returns the lowest word of the quotient.
-  uint64_t split_at_word(int count) {
-    const uint64_t quotient = size_ > count ? words_[count] : 0;
-    size_ = std::min(size_, count);
+  // Leaves the remainder by 2^bits, and returns the lowest word of the quotient.
+  uint64_t split_at_bit(int bits) {
+    const int whole = bits / word_bits, part = bits % word_bits;
+    const auto word = [&](int i) { return i < size_ ? words_[i] : 0; };
+    const uint64_t quotient =
+        part ? word(whole) >> part | word(whole + 1) << (word_bits - part) : word(whole);
+    if (whole < size_) {
+      size_ = whole + 1;
+      words_[whole] &= (uint64_t(1) << part) - 1;
+    }
     while (size_ > 0 && words_[size_ - 1] == 0) --size_;
     return quotient;
   }

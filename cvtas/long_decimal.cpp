@@ -79,40 +79,50 @@ class DigitStream {
   cvt_options flags_;
 };
 
-// Room for the larger of the integers below: S * 5^-E with a word's shift, where S has at most 115
-// bits and -E, at most 39 more than the format's least decimal exponent, costs less than 2.322 bits
-// a five; and the integer part of the text, which lies below 2^(max_exponent + 1).
+// Room for the larger of the integers below: S * 5^-E, where S has at most 115 bits and -E, at most
+// 39 more than the format's least decimal exponent, costs less than 2.322 bits a five; and the
+// integer part of the text, which lies below 2^(max_exponent + 1).
 template <typename Format>
-constexpr int capacity = std::max(
-    (115 + (38 + 1 - Format::min_decimal_exponent) * 2322 / 1000 + 1 + word_bits) / word_bits + 1,
-    (Format::max_exponent + 1) / word_bits + 2);
+constexpr int capacity =
+    std::max((115 + (38 + 1 - Format::min_decimal_exponent) * 2322 / 1000 + 1) / word_bits + 2,
+             (Format::max_exponent + 1) / word_bits + 2);
 
 template <typename Format>
 using Integer = BigInteger<capacity<Format>>;
 
+// The comparisons below answer as memcmp() does: below 0 when the text lies below the boundary, 0
+// when it is the boundary, above 0 when it lies above.
+
+// The digits so far matched those of the boundary, which end there.
+int compare_rest(const DigitStream& text) { return !text.rest_is_zero(); }
+
 // With E <= 0: the boundary S * 2^Q over 10^E is S * 5^-E * 2^(Q - E). It lies above M, and at
 // most at M + 1, which is above every text that begins with M. Short of that it is no integer, so
-// p = E - Q is above 0 and S * 5^-E = M * 2^p + F with 0 < F < 2^p. Then f = F / 2^p, a binary
-// fraction, widened here to whole words. Each product by 10^19 carries the next 19 decimal digits
-// of f out of those words, and adds 19 zero bits at their foot: after (p + 63) / 19 + 1 products at
-// most, f is used up, and only text digits that are not zero can still tell.
+// p = E - Q is above 0 and S * 5^-E = M * 2^p + F with 0 < F < 2^p: f = F / 2^p. Then f * 10^19 is
+// F * 5^19 / 2^(p - 19), so each product by 5^19 and a point 19 bits lower bring the next 19
+// decimal digits of f above the point, leaving fewer bits below it. Once the point has fallen below
+// 19 bits, one product by 10^19 leaves nothing below it: f is used up, and only text digits that
+// are not zero can still tell.
 template <typename Format>
-std::strong_ordering compare_fraction(DigitStream& text, Dyadic boundary, int tens) {
-  const int p = tens - boundary.exponent;
-  if (p <= 0) return std::strong_ordering::less;
-  const int words = (p + word_bits - 1) / word_bits;
+int compare_fraction(DigitStream& text, Dyadic boundary, int tens) {
+  int point = tens - boundary.exponent;
+  if (point <= 0) return -1;
   Integer<Format> fraction(boundary.significand);
-  fraction.multiply_by_powers(words * word_bits - p, -tens);
-  fraction.split_at_word(words);
-  if (fraction.is_zero()) return std::strong_ordering::less;
+  fraction.multiply_by_powers(0, -tens);
+  fraction.split_at_bit(point);
+  if (fraction.is_zero()) return -1;
   for (;;) {
-    fraction.multiply_by(word_powers_of_ten[word_digits]);
-    const uint64_t expected = fraction.split_at_word(words);
+    if (point >= word_digits) {
+      fraction.multiply_by(word_powers_of_five[word_digits]);
+      point -= word_digits;
+    } else {
+      fraction.multiply_by(word_powers_of_ten[word_digits]);
+    }
+    const uint64_t expected = fraction.split_at_bit(point);
     const uint64_t read = text.take(word_digits);
-    if (read != expected) return read <=> expected;
-    if (fraction.is_zero())
-      return text.rest_is_zero() ? std::strong_ordering::equal : std::strong_ordering::greater;
-    if (text.exhausted()) return std::strong_ordering::less;
+    if (read != expected) return read < expected ? -1 : 1;
+    if (fraction.is_zero()) return compare_rest(text);
+    if (text.exhausted()) return -1;
   }
 }
 
@@ -120,7 +130,7 @@ std::strong_ordering compare_fraction(DigitStream& text, Dyadic boundary, int te
 // 115 > 0, and it is an integer. So is the integer part of the text, M * 10^E plus the next E
 // digits; only when the two are equal do the digits after them count.
 template <typename Format>
-std::strong_ordering compare_integer(DigitStream& text, Dyadic boundary, uint128 held, int tens) {
+int compare_integer(DigitStream& text, Dyadic boundary, uint128 held, int tens) {
   Integer<Format> integer(held);
   for (int left = tens; left > 0;) {
     if (text.exhausted()) {
@@ -134,10 +144,9 @@ std::strong_ordering compare_integer(DigitStream& text, Dyadic boundary, uint128
   }
   Integer<Format> whole_boundary(boundary.significand);
   whole_boundary.multiply_by_powers(boundary.exponent, 0);
-  if (const std::strong_ordering order = integer <=> whole_boundary; std::is_neq(order)) {
-    return order;
-  }
-  return text.rest_is_zero() ? std::strong_ordering::equal : std::strong_ordering::greater;
+  const std::strong_ordering order = integer <=> whole_boundary;
+  if (order != 0) return order < 0 ? -1 : 1;
+  return compare_rest(text);
 }
 
 }  // namespace
@@ -151,11 +160,10 @@ typename Format::Bits settle_long_decimal(const cvtas_scanned_number& number,
   const int tens = int(number.exponent);
   const Dyadic boundary = boundary_above<Format>(number, below, rounding);
   DigitStream text(number.further_digits, flags);
-  const std::strong_ordering order =
-      tens <= 0 ? compare_fraction<Format>(text, boundary, tens)
-                : compare_integer<Format>(text, boundary, number.significand, tens);
-  if (std::is_lt(order)) return below;
-  return pack<Format>(normalize(boundary.significand, boundary.exponent), std::is_gt(order),
+  const int order = tens <= 0 ? compare_fraction<Format>(text, boundary, tens)
+                              : compare_integer<Format>(text, boundary, number.significand, tens);
+  if (order < 0) return below;
+  return pack<Format>(normalize(boundary.significand, boundary.exponent), order > 0,
                       number.negative, rounding);
 }
 
