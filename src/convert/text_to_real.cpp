@@ -12,9 +12,12 @@ constexpr cvt_options field_options = CVT_OPT_SKIP_LEADING_SPACE | CVT_OPT_BLANK
                                       CVT_OPT_SPECIAL_WORDS | CVT_OPT_REPORT_OVERFLOW |
                                       CVT_OPT_REPORT_SYNTAX;
 
+// Every real that a READ edits passes here. Starting on a cache line, its loops take the same
+// lines whatever the size of the code linked before it, and so the same time.
 template <typename Format>
-[[gnu::flatten]] int read_field(const char* text, int len, int k, int d, cvt_options flags,
-                                void* out, cvt_extended_options ext) {
+[[gnu::flatten, gnu::aligned(64)]] int read_field(const char* text, int len, int k, int d,
+                                                  cvt_options flags, void* out,
+                                                  cvt_extended_options ext) {
   flags |= field_options | (ext.val & CVT_EXT_DECIMAL_COMMA ? CVT_OPT_DECIMAL_COMMA : 0);
   Reading<Format> reading = {0, len == 0 ? CVT_TEXT_OK : CVT_TEXT_BAD_LENGTH, text};
   if (len > 0) reading = read_number<Format>({text, text + len, flags, decimal_point(flags), d, k});
