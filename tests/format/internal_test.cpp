@@ -1,7 +1,10 @@
 // Formatted READ and WRITE on internal files, ENCODE and DECODE.
 #include <gmock/gmock.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "support/formatted.h"
+#include "tavrun/list_io.h"
 
 namespace {
 
@@ -66,6 +69,35 @@ TEST(InternalRead, TakesBlankAndPadFromItsStatement) {
   Statement standard = {.flags = iostat | FOR_IO_STD_STYLE};
   EXPECT_EQ(read_internal(standard, "(I3)", "1", n), 0);
   EXPECT_EQ(read_internal(standard.with({{FOR_KEY_PAD, "NO"}}), "(I3)", "1", n), 67);
+}
+
+TEST(InternalRead, TakesTheRecordsOfASectionInArrayElementOrder) {
+  // CHARACTER(2) :: A(3,2), read as A(3:1:-2,:).
+  const std::string storage = " 1 2 3 4 5 6";
+  const Item file(FOR_TYPE_CHARACTER, FOR_PASS_SIZED_ARRAY,
+                  {2, slot(&storage[4]), 2, 1, 2, uint64_t(-4), 1, 2, 6});
+  std::vector<int32_t> values(4);
+  EXPECT_EQ(read_internal(plain, "(I2)", file, values), 0);
+  EXPECT_THAT(values, testing::ElementsAre(3, 1, 6, 4));
+}
+
+// The records after the first lie on a page that may not be read.
+TEST(InternalRead, LeavesTheRecordsThatItDoesNotReachAlone) {
+  const size_t page = sysconf(_SC_PAGESIZE), length = 16;
+  void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  const std::string_view two_pages(static_cast<char*>(pages), 2 * page);
+  const size_t first = page - 2 * length;
+  std::memcpy(static_cast<char*>(pages) + first, "   12           3,              ", 2 * length);
+  ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+  const Item file(FOR_TYPE_CHARACTER, FOR_PASS_SIZED_ARRAY,
+                  {1, slot(&two_pages[first]), length, 1, page / length, length});
+  int32_t i = 0, j = 0;
+  EXPECT_EQ(read_internal(plain, "(I5/I2)", file, i, j), 0);
+  EXPECT_EQ(std::pair(i, j), std::pair(12, 3));
+  EXPECT_EQ(Statement{}.run_internal(for_read_int_lis, Items(file, i, j)), 0);
+  EXPECT_EQ(std::pair(i, j), std::pair(12, 3));
+  munmap(pages, 2 * page);
 }
 
 TEST(InternalFiles, EncodeAndDecodeTakeBytesAsOneRecordAndMessagesNameThem) {

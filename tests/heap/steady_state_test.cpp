@@ -129,5 +129,24 @@ TEST_F(SteadyState, StatementsOnInternalFilesDoNotCallTheAllocator) {
   }
 }
 
+// A big file keeps its buffer and the unit's compiled formats, and a READ of its first record
+// leaves the rest of an array alone.
+TEST_F(SteadyState, BigInternalFilesDoNotCallTheAllocator) {
+  std::string text(100'000, ' '), records(10'000 * 100, ' ');
+  std::string long_format = "(";
+  for (int i = 0; i < 200; ++i) long_format += i == 0 ? "I5" : ",I5";
+  long_format += ")";
+  const Format wide = long_format, one_field = "(I5)";
+  const Items scalar(text, n), array(character_array(records, 100), n);
+  for (const auto entry : {for_write_int_fmt, for_read_int_fmt}) {
+    EXPECT_EQ(later_calls([&] { return formatted.run_internal(entry, scalar, &wide.desc); }), 0u);
+    EXPECT_EQ(later_calls([&] { return formatted.run_internal(entry, array, &one_field.desc); }),
+              0u);
+  }
+  for (const auto entry : {for_write_int_lis, for_read_int_lis}) {
+    EXPECT_EQ(later_calls([&] { return plain.run_internal(entry, array); }), 0u);
+  }
+}
+
 }  // namespace
 #endif

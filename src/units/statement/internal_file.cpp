@@ -10,13 +10,34 @@ namespace tavrun {
 namespace {
 
 constexpr size_t smallest_buffer = 256;
-constexpr size_t largest_buffer_kept = 64 * 1024;
 
-void place_record(lub& unit, char* start) {
+// Where value `index` of the file lies, counted in array element order; a complex element holds
+// two values.
+const char* element_address(const for_item_info& file, size_t index) {
+  if (file.rank == 0) return file.address + index * file.element_size;
+  const char* address = file.address;
+  if (is_complex_type(file.type)) address += (index % 2) * file.element_size, index /= 2;
+  for (const Dimension& d : std::span(file.dims, file.rank)) {
+    const size_t extent = d.extent();
+    address += int64_t(index % extent) * d.stride;
+    index /= extent;
+  }
+  return address;
+}
+
+// An input record is copied when it becomes current, so that a statement that reads a few records
+// of a big array costs no more than those records. The copy keeps the place that the record has in
+// the whole file, so that what lies before the cursor is as the file holds it.
+void place_record(lub& unit, char* start, bool copy_in) {
   unit.rec_start = unit.buf_cursor = unit.tab_origin = start;
   unit.rec_limit = unit.high_water = start + (unit.maxrec > 0 ? unit.recl : 0);
   unit.pending_x = 0;
-  if (unit.write_pending) std::memset(start, ' ', unit.rec_limit - start);
+  if (unit.write_pending) {
+    std::memset(start, ' ', unit.rec_limit - start);
+  } else if (copy_in && unit.maxrec > 0) {
+    const size_t index = unit.int_file.count - size_t(unit.maxrec);
+    std::memcpy(start, element_address(unit.int_file, index), unit.recl);
+  }
 }
 
 }  // namespace
@@ -40,18 +61,18 @@ Status open_internal_file(lub& unit, ItemList& items, Direction direction) {
   unit.maxrec = one_record ? 1 : int64_t(file.count);
 
   unit.write_pending = direction == Direction::output;
-  if (direction == Direction::input) {
+  if (direction == Direction::input && one_record) {
     char* copy = unit.buf_base;
     for (RunWalk runs(file); !runs.done();) copy = std::ranges::copy(runs.next(), copy).out;
   }
-  place_record(unit, unit.buf_base);
+  place_record(unit, unit.buf_base, !one_record);
   return ok;
 }
 
 bool next_internal_record(lub& unit) {
   if (unit.maxrec > 0) --unit.maxrec;
   if (unit.maxrec == 0) return false;
-  place_record(unit, unit.rec_start + unit.recl);
+  place_record(unit, unit.rec_start + unit.recl, true);
   return true;
 }
 
@@ -67,8 +88,8 @@ void close_internal_file(lub& unit) {
     }
     unit.write_pending = false;
   }
+  // The buffer and the compiled formats stay with the block for the next statement, at any size.
   unit.rec_start = unit.buf_base;
-  if (unit.buf_size > largest_buffer_kept) free_unit_memory(unit);
 }
 
 }  // namespace tavrun
