@@ -33,17 +33,25 @@ Status convert(for_fmt_state field, std::string_view text, const Value& value) {
   return for__cvt_value(field, text.data(), value);
 }
 
+// More zeros after a number's text than this change nothing: they are more than the digits of any
+// integer or bit pattern of the value's size, and they carry an exponent, or digits without a
+// point, beyond the range of any real even after the most that d (255) and a scale factor (127)
+// take off.
+size_t zeros_that_settle(const Value& value) { return 8 * value.size + 5500; }
+
 // Converts `text` as if blanks followed it up to the field's width. They have to be there only
-// where they count as zeros.
+// where they count as zeros, and then only as many as can change the value: a field as wide as a
+// format allows must not take memory to match.
 Status convert_padded(lub& unit, const for_fmt_state& field, std::string_view text,
                       const Value& value) {
   const size_t width = field.w;
   if (edit_of(field, value) == EditKind::character) {
     if (width > value.size) text.remove_prefix(std::min(text.size(), width - value.size));
   } else if (field.blank == BlankEdit::zero && !text.empty()) {
-    if (Status s = unit.text_area.reserve(width)) return s;
-    copy_blank_padded(unit.text_area.data, width, text);
-    text = {unit.text_area.data, width};
+    const size_t kept = text.size() + std::min(width - text.size(), zeros_that_settle(value));
+    if (Status s = unit.text_area.reserve(kept)) return s;
+    copy_blank_padded(unit.text_area.data, kept, text);
+    text = {unit.text_area.data, kept};
   }
   return convert(field, text, value);
 }

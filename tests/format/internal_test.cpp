@@ -100,6 +100,39 @@ TEST(InternalRead, LeavesTheRecordsThatItDoesNotReachAlone) {
   munmap(pages, 2 * page);
 }
 
+// BLANK=ZERO makes the padding of a short record zeros, however wide the field.
+TEST(InternalRead, PaddingOfAWideFieldCountsAsZeros) {
+  struct Case {
+    const char* format;
+    const char* text;
+    double value;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"(BZ,F6.2)", "1", 1000, 0},
+      {"(BZ,F1000000.0)", "-1.5", -1.5, 0},
+      {"(BZ,E1000000.9)", "2E-0", 2e-9, 0},
+      {"(BZ,F1000000.0)", "0", 0, 0},
+      {"(BZ,F1000000.0)", "1E-1", 0, 0},
+      {"(BZ,127P,F1000000.255)", "1", HUGE_VAL, 64},
+      {"(BZ,F1000000.0)", "1E1", HUGE_VAL, 64},
+  };
+  const Statement padded = {.flags = iostat | FOR_IO_STD_STYLE};
+  for (const Case& c : cases) {
+    double x = -1;
+    EXPECT_EQ(read_internal(padded, c.format, c.text, x), c.status) << c.format << c.text;
+    if (c.status == 0) {
+      EXPECT_EQ(x, c.value) << c.format << c.text;
+    }
+  }
+  int32_t n = -1;
+  EXPECT_EQ(read_internal(padded, "(BZ,I1000000)", "0", n), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(read_internal(padded, "(BZ,I1000000)", "7", n), 64);
+  EXPECT_EQ(read_internal(padded, "(BZ,Z1000000)", "0", n), 0);
+  EXPECT_EQ(n, 0);
+}
+
 TEST(InternalFiles, EncodeAndDecodeTakeBytesAsOneRecordAndMessagesNameThem) {
   std::vector<int8_t> bytes(3);
   int32_t n = 0;

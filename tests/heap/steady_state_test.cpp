@@ -3,6 +3,7 @@
 #ifndef TAVRUN_SANITIZED
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "support/formatted.h"
@@ -11,17 +12,25 @@
 #include "tavrun/unformatted.h"
 
 namespace {
-size_t allocator_calls = 0;
+size_t allocator_calls = 0, largest_request = 0;
+
+size_t counted(size_t size) {
+  ++allocator_calls;
+  largest_request = std::max(largest_request, size);
+  return size;
 }
+}  // namespace
 
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* block, size_t size);
 
-void* malloc(size_t size) { return ++allocator_calls, __libc_malloc(size); }
-void* calloc(size_t count, size_t size) { return ++allocator_calls, __libc_calloc(count, size); }
-void* realloc(void* block, size_t size) { return ++allocator_calls, __libc_realloc(block, size); }
+void* malloc(size_t size) { return __libc_malloc(counted(size)); }
+void* calloc(size_t count, size_t size) {
+  return counted(count * size), __libc_calloc(count, size);
+}
+void* realloc(void* block, size_t size) { return __libc_realloc(block, counted(size)); }
 }
 
 namespace {
@@ -146,6 +155,17 @@ TEST_F(SteadyState, BigInternalFilesDoNotCallTheAllocator) {
   for (const auto entry : {for_write_int_lis, for_read_int_lis}) {
     EXPECT_EQ(later_calls([&] { return plain.run_internal(entry, array); }), 0u);
   }
+}
+
+// A field as wide as a format may ask for, read from a short record with BLANK=ZERO, takes memory
+// by the record and not by its width.
+TEST_F(SteadyState, AWideFieldTakesNoMemoryForItsWidth) {
+  const Statement padded = {.flags = iostat | FOR_IO_STD_STYLE};
+  double value = 0;
+  largest_request = 0;
+  EXPECT_EQ(read_internal(padded, "(BZ,F2147483000.0)", "1.5", value), 0);
+  EXPECT_EQ(value, 1.5);
+  EXPECT_LT(largest_request, 64u * 1024);
 }
 
 }  // namespace
