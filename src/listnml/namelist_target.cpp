@@ -2,6 +2,9 @@
 #include "listnml/namelist_target.h"
 
 #include <algorithm>
+#include <bit>
+
+#include "core/text.h"
 
 namespace tavrun {
 
@@ -12,7 +15,10 @@ void nml_target::Level::keep_to_one_element() {
 // Opens a level at the first element of the first of `members`.
 Status nml_target::push(ItemList members) {
   const ptrdiff_t offset = depth_ != 0 ? top().offset : 0;
-  if (Status s = unit_.scratch_area.reserve((depth_ + 1) * sizeof(Level))) return s;
+  if (Status s = unit_.scratch_area.reserve(levels_offset_ + (depth_ + 1) * sizeof(Level))) {
+    return s;
+  }
+  levels_ = reinterpret_cast<Level*>(unit_.scratch_area.data + levels_offset_);
   ++depth_;
   Level& level = top();
   if (Status s = take_member(members, level.member)) return s;
@@ -43,9 +49,62 @@ Status nml_target::push_named(ItemList members, std::string_view name) {
   return msg::namelist_bad_reference;
 }
 
+// A hash of the name that is the same for all the names that is_same_name takes for it.
+uint32_t nml_target::hash(std::string_view name) const {
+  const bool keep_case = unit_.has_flag(FOR_IO_NML_KEEP_CASE);
+  uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ uint8_t(keep_case ? c : to_upper(c))) * 16777619u;
+  return hash;
+}
+
+// The slot of the table where `name` is, or the empty one where it would go.
+uint32_t& nml_target::slot_of(std::string_view name) const {
+  const std::span<uint32_t> table = slots();
+  const std::span<Entry> entries = index();
+  for (size_t at = hash(name);; ++at) {
+    uint32_t& slot = table[at & (table.size() - 1)];
+    if (slot == 0 || is_same_name(unit_, name, entries[slot - 1].name)) return slot;
+  }
+}
+
+// A statement may name each of a group's variables, so it finds them in a hash table that it
+// builds once, and a name costs the same in a group of any size. Of variables of one name, the
+// table keeps the first, which a walk through the group would find. A member that cannot be
+// decoded ends the table, and a name that is not found before it meets that failure.
+Status nml_target::index_variables(ItemList variables) {
+  indexed_ = true;
+  size_t count = 0;
+  for (ItemList rest = variables; has_members(rest); ++count) {
+    Member member;
+    if ((unindexed_ = take_member(rest, member)) != ok) break;
+  }
+  entries_ = count;
+  slot_count_ = std::bit_ceil(2 * count + 1);
+  const size_t index_end = entries_ * sizeof(Entry) + slot_count_ * sizeof(uint32_t);
+  levels_offset_ = (index_end + alignof(Level) - 1) / alignof(Level) * alignof(Level);
+  if (Status s = unit_.scratch_area.reserve(levels_offset_ + sizeof(Level))) return s;
+  std::ranges::fill(slots(), 0);
+  ItemList rest = variables;
+  for (uint32_t position = 1; position <= count; ++position) {
+    const ItemList at = rest;
+    Member member;
+    (void)take_member(rest, member);  // as it did above
+    index()[position - 1] = {member.name, at, member.is_structure() && member.has_no_bytes()};
+    if (uint32_t& slot = slot_of(member.name); slot == 0) slot = position;
+  }
+  return ok;
+}
+
 Status nml_target::select_variable(ItemList variables, std::string_view name) {
   depth_ = 0;
-  return push_named(variables, name);
+  if (!indexed_) {
+    if (Status s = index_variables(variables)) return s;
+  }
+  const uint32_t slot = slot_of(name);
+  if (slot == 0) return unindexed_ != ok ? unindexed_ : Status{msg::namelist_bad_reference};
+  const Entry& found = index()[slot - 1];
+  if (found.empty_structure) return msg::namelist_bad_reference;
+  return push(found.at);
 }
 
 Status nml_target::select_component(std::string_view name) {

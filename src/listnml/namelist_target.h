@@ -84,18 +84,41 @@ class nml_target {
     void keep_to_one_element();
   };
 
-  std::span<Level> levels() const {
-    return {reinterpret_cast<Level*>(unit_.scratch_area.data), depth_};
+  // A variable of the group, found by its name.
+  struct Entry {
+    std::string_view name;
+    ItemList at;  // the group's list from the variable on
+    bool empty_structure;
+  };
+
+  // The scratch area holds the group's variables in their order, then a hash table of their
+  // positions, counted from 1, then the levels.
+  std::span<Entry> index() const {
+    return {reinterpret_cast<Entry*>(unit_.scratch_area.data), entries_};
   }
+  std::span<uint32_t> slots() const {
+    return {reinterpret_cast<uint32_t*>(unit_.scratch_area.data + entries_ * sizeof(Entry)),
+            slot_count_};
+  }
+  std::span<Level> levels() const { return {levels_, depth_}; }
   Level& top() const { return levels().back(); }
 
   Status push(ItemList members);
   Status push_named(ItemList members, std::string_view name);
+  Status index_variables(ItemList variables);
+  uint32_t hash(std::string_view name) const;
+  uint32_t& slot_of(std::string_view name) const;
   Status descend();
   Status leave_member();
   Status next_named_structure();
 
   lub& unit_;
+  size_t entries_ = 0;
+  size_t slot_count_ = 0;
+  size_t levels_offset_ = 0;  // where the levels begin, after the index
+  Level* levels_ = nullptr;   // there, until the area moves
+  bool indexed_ = false;
+  Status unindexed_ = ok;  // why the index ends before the group does
   size_t depth_ = 0;
   size_t named_depth_ = 0;  // the levels that the reference names
   size_t substring_offset_ = 0;

@@ -253,6 +253,36 @@ TEST(NamelistRead, TheGroupIsFoundAmongOtherText) {
   EXPECT_EQ(read_internal("&run n=1", 8), "n=1;<-1>");
 }
 
+// Names are found in any order and, unless case is kept, in any case; of two variables of one
+// name, the first is named.
+TEST(NamelistRead, EachNameOfABigGroupFindsItsVariable) {
+  constexpr int count = 3000;
+  vector<string> names;
+  for (int i = 0; i < count; ++i) names.push_back((i % 2 ? "Va" : "vA") + std::to_string(i));
+  names.push_back("va7");
+  vector<int32_t> values(names.size());
+  Members members;
+  for (size_t i = 0; i < names.size(); ++i) members.add(names[i], values[i]);
+  string upper = "&big", exact = "&big";
+  for (int i = count - 1; i >= 0; --i) {
+    upper += " VA" + std::to_string(i) + "=" + std::to_string(i);
+    exact += " " + names[i] + "=" + std::to_string(i);
+  }
+  const for_io_stmt_flags keep_case = standard | FOR_IO_NML_KEEP_CASE;
+  const std::tuple<string, for_io_stmt_flags, int32_t> cases[] = {
+      {upper, standard, 0}, {exact, keep_case, 0}, {upper, keep_case, 19}};
+  for (const auto& [text, flags, status] : cases) {
+    std::ranges::fill(values, -1);
+    open_input(text + " /\n", flags);
+    Statement read = {unit, flags};
+    EXPECT_EQ(read.run(for_read_seq_nml, group("big", members)), status);
+    EXPECT_EQ(close_unit(unit), 0);
+    if (status != 0) continue;
+    for (int i = 0; i < count; ++i) ASSERT_EQ(values[i], i) << names[i];
+    EXPECT_EQ(values[count], -1);
+  }
+}
+
 TEST(NamelistRead, AStringOfAnyLengthIsReadWhole) {
   string expected(100'000, 'a'), text(expected.size(), ' ');
   expected.back() = 'z';
