@@ -1,4 +1,5 @@
 // Formatted READ and WRITE, beside the C library's streams and conversions.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -145,13 +146,44 @@ void internal_write_in_c(benchmark::State& state) {
   }
 }
 
+// The conversions alone, with no statement around them: what the fixed cost of a statement is
+// measured against. Writing ends each number where std::to_chars leaves it; reading takes the
+// numbers from the fields of a file that the C library wrote.
+template <auto& layout>
+void to_chars_alone(benchmark::State& state) {
+  const auto all = layout.values();
+  char text[32];
+  for (auto _ : state) {
+    for (const auto value : all) benchmark::DoNotOptimize(std::to_chars(text, text + 32, value));
+  }
+}
+
+template <auto& layout>
+void from_chars_alone(benchmark::State& state) {
+  const auto all = layout.values();
+  layout.write_in_c(all);
+  const std::string text = support::file_bytes(file_name);
+  std::remove_const_t<decltype(all)> got(all.size());
+  for (auto _ : state) {
+    auto value = got.begin();
+    for (const char* next = text.data(); value != got.end();) {
+      while (*next == ' ' || *next == '\n' || *next == '+') ++next;
+      next = std::from_chars(next, text.data() + text.size(), *value++).ptr;
+    }
+  }
+  bench::check(got == all, "std::from_chars");
+}
+
 const bench::Workload workloads[] = {
     {"es_write", 0.35, write_records<es>, write_in_c<es>},
     {"f_write", 0.55, write_records<f>, write_in_c<f>},
     {"i_write", 0.70, write_records<i>, write_in_c<i>},
     {"es_read", 0.60, read_records<es>, read_in_c<es>},
     {"i_read", 0.75, read_records<i>, read_in_c<i>},
-    {"internal_write", 2.0, internal_write, internal_write_in_c},
+    {"internal_write", 1.0, internal_write, internal_write_in_c},
+    {"i_write_to_chars", 2.0, write_records<i>, to_chars_alone<i>},
+    {"i_read_from_chars", 2.0, read_records<i>, from_chars_alone<i>},
+    {"es_read_from_chars", 2.0, read_records<es>, from_chars_alone<es>},
 };
 
 }  // namespace

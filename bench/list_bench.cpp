@@ -1,4 +1,5 @@
 // List-directed READ and WRITE, beside the C library's streams and conversions.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "samples.h"
 #include "support/fortran.h"
+#include "support/scratch_folder.h"
 #include "tavrun/list_io.h"
 #include "workload.h"
 
@@ -124,10 +126,26 @@ void internal_read_in_c(benchmark::State& state) {
   }
 }
 
+// The same values through std::from_chars alone.
+void list_read_from_chars(benchmark::State& state) {
+  make_input_file();
+  const std::string text = support::file_bytes("list.txt");
+  std::vector<double> got(reals().size());
+  for (auto _ : state) {
+    auto value = got.begin();
+    for (const char* next = text.data(); value != got.end();) {
+      while (*next == ' ' || *next == '\n' || *next == '+') ++next;
+      next = std::from_chars(next, text.data() + text.size(), *value++).ptr;
+    }
+  }
+  bench::check(got == reals(), "std::from_chars");
+}
+
 const bench::Workload workloads[] = {
     {"list_write", 0.55, list_write, list_write_in_c},
     {"list_read", 0.75, list_read, list_read_in_c},
-    {"internal_read", 2.2, internal_read, internal_read_in_c},
+    {"list_read_from_chars", 2.0, list_read, list_read_from_chars},
+    {"internal_read", 1.0, internal_read, internal_read_in_c},
 };
 
 }  // namespace
