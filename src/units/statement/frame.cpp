@@ -11,11 +11,14 @@ namespace tavrun {
 namespace {
 
 // The block has served other statements; these are all of its fields that this one relies on.
+// The modes come from the flags as the options do, and not from the options just stored: reading
+// back bytes that were written one by one would stall the statement.
 [[gnu::flatten]] void prepare_internal_unit(lub& unit, const char* name) {
-  unit.options = options_of(unit.stmt_flags);
+  const for_io_stmt_flags flags = unit.stmt_flags;
+  unit.options = options_of(flags);
   unit.modes = {};
-  unit.modes.blank_null = !unit.options.compat_defaults;
-  unit.modes.pad_yes = unit.options.std_style;
+  unit.modes.blank_null = (flags & FOR_IO_COMPAT_DEFAULTS) == 0;
+  unit.modes.pad_yes = (flags & FOR_IO_STD_STYLE) != 0;
   unit.formatted = name != nullptr;
   unit.file_name = name;
   unit.rec_number = 0;
