@@ -164,13 +164,7 @@ void from_chars_alone(benchmark::State& state) {
   layout.write_in_c(all);
   const std::string text = support::file_bytes(file_name);
   std::remove_const_t<decltype(all)> got(all.size());
-  for (auto _ : state) {
-    auto value = got.begin();
-    for (const char* next = text.data(); value != got.end();) {
-      while (*next == ' ' || *next == '\n' || *next == '+') ++next;
-      next = std::from_chars(next, text.data() + text.size(), *value++).ptr;
-    }
-  }
+  for (auto _ : state) bench::from_chars_all(text, got);
   bench::check(got == all, "std::from_chars");
 }
 

@@ -3,6 +3,7 @@
 // Each row sets the big case beside the small one, in the same run.
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>

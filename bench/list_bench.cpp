@@ -1,5 +1,4 @@
 // List-directed READ and WRITE, beside the C library's streams and conversions.
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -131,13 +130,7 @@ void list_read_from_chars(benchmark::State& state) {
   make_input_file();
   const std::string text = support::file_bytes("list.txt");
   std::vector<double> got(reals().size());
-  for (auto _ : state) {
-    auto value = got.begin();
-    for (const char* next = text.data(); value != got.end();) {
-      while (*next == ' ' || *next == '\n' || *next == '+') ++next;
-      next = std::from_chars(next, text.data() + text.size(), *value++).ptr;
-    }
-  }
+  for (auto _ : state) bench::from_chars_all(text, got);
   bench::check(got == reals(), "std::from_chars");
 }
 

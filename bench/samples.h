@@ -1,8 +1,10 @@
 // The data and the files that the workloads of I/O statements have in common.
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "support/fortran.h"
@@ -26,6 +28,17 @@ inline void open_buffered(int32_t unit, const char* file) {
   const fortran::Keys keys = {
       {FOR_KEY_FILE, file}, {FOR_KEY_STATUS, "UNKNOWN"}, {FOR_KEY_BUFFERED, "YES"}};
   check(fortran::open_unit(unit, keys) == 0, "OPEN");
+}
+
+// Takes the numbers of `text`, fields apart by blanks and line ends, through std::from_chars alone:
+// the bare conversion that a READ of the same text is measured against.
+template <typename T>
+void from_chars_all(std::string_view text, std::vector<T>& values) {
+  const char* next = text.data();
+  for (T& value : values) {
+    while (*next == ' ' || *next == '\n' || *next == '+') ++next;
+    next = std::from_chars(next, text.data() + text.size(), value).ptr;
+  }
 }
 
 }  // namespace bench
