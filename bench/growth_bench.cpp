@@ -42,9 +42,10 @@ void write_two_hundred_fields(benchmark::State& state, size_t file_size) {
   bench::check(file.compare(0, 10, "    0    1") == 0, "a big internal file");
 }
 
+// Just above 64 KiB, beside just below it.
 const bench::Workload big_internal_file(
-    "internal_write_100k", 1.3,
-    [](benchmark::State& state) { write_two_hundred_fields(state, 100'000); },
+    "internal_write_66k", 1.3,
+    [](benchmark::State& state) { write_two_hundred_fields(state, 66'000); },
     [](benchmark::State& state) { write_two_hundred_fields(state, 60'000); });
 
 // ---- One field from the first record of an array of 10,000
