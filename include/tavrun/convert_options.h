@@ -28,6 +28,8 @@ static_assert(sizeof(cvt_extended_options) == 8, "passed in one register");
 #define CVT_EXT_MINUS_ZERO 0x2u    /* a real that rounds to zero keeps its minus sign */
 #define CVT_EXT_DECIMAL_COMMA 0x4u /* the decimal point is ',' */
 #define CVT_EXT_MIN_WIDTH 0x8u     /* F form leaves out the '0' before the point when d > 0 */
+/* Reals: digits that would stand for more than the largest finite value are rounded toward zero. */
+#define CVT_EXT_WITHIN_RANGE 0x10u
 
 /* The results of the text conversions. */
 enum {

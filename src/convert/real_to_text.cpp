@@ -13,10 +13,33 @@ struct Descriptor {
   int e;
 };
 
+// Whether the first digits stand for a larger magnitude than the second, of as many digits.
+bool exceeds(const Decimal& digits, const Decimal& bound) {
+  if (digits.exponent != bound.exponent) return digits.exponent > bound.exponent;
+  return digits.high != bound.high ? digits.high > bound.high : digits.low > bound.low;
+}
+
+// The value rounded after `count` digits in the mode of the field. Under CVT_EXT_WITHIN_RANGE,
+// digits that would stand for more than the largest finite value are those rounded toward zero
+// instead: input would overflow on the first, and takes the second back to the largest value.
+// Only values of the largest value's decimal exponent can round beyond it.
+template <typename Format>
+Decimal round_shown(const RealField& field, const Unpacked<typename Format::Word>& value,
+                    int exponent, int64_t count) {
+  const Decimal digits = round_to_digits(value, exponent, count, output_rounding(field.flags));
+  if (!(field.extended & CVT_EXT_WITHIN_RANGE) || exponent != Format::max_decimal_exponent) {
+    return digits;
+  }
+  constexpr auto largest = unpack<Format>(Format::infinity - 1);
+  const Decimal bound = round_to_digits(largest, exponent, count, Rounding::toward_zero);
+  return exceeds(digits, bound) ? round_to_digits(value, exponent, count, Rounding::toward_zero)
+                                : digits;
+}
+
 // `rounded` holds the digits of the value at shape.places already, when they are known.
-template <typename Word>
-int write_fixed(const RealField& field, const Unpacked<Word>& value, FixedShape shape,
-                const Decimal* rounded = nullptr) {
+template <typename Format>
+int write_fixed(const RealField& field, const Unpacked<typename Format::Word>& value,
+                FixedShape shape, const Decimal* rounded = nullptr) {
   if (shape.places < 0 || shape.columns <= 0) return field.overflow();
   if (!value.is_finite()) return put_special(field, value.kind, value.negative);
   Decimal digits;
@@ -24,8 +47,7 @@ int write_fixed(const RealField& field, const Unpacked<Word>& value, FixedShape 
     digits = *rounded;
   } else if (!value.counts_as_zero(field.flags)) {
     const int exponent = decimal_exponent(value.magnitude);
-    digits =
-        round_to_digits(value, exponent, exponent + shape.places, output_rounding(field.flags));
+    digits = round_shown<Format>(field, value, exponent, exponent + shape.places);
   }
   return put_fixed(field, value.negative, digits, shape);
 }
@@ -36,8 +58,9 @@ int engineering_digits(int exponent) {
   return remainder > 0 ? remainder : remainder + 3;
 }
 
-template <typename Word>
-int write_exponential(const RealField& field, const Unpacked<Word>& value, Descriptor edit) {
+template <typename Format>
+int write_exponential(const RealField& field, const Unpacked<typename Format::Word>& value,
+                      Descriptor edit) {
   const bool engineering = field.has(CVT_OPT_EN);
   const int64_t k = engineering || field.has(CVT_OPT_ES) ? 1 : edit.k;
   if (k <= -edit.d) return field.overflow();
@@ -49,8 +72,7 @@ int write_exponential(const RealField& field, const Unpacked<Word>& value, Descr
     const int exponent = decimal_exponent(value.magnitude);
     shape.before = engineering ? engineering_digits(exponent) : k;
     if (k > 0) shape.after -= k - 1;
-    digits =
-        round_to_digits(value, exponent, shape.before + shape.after, output_rounding(field.flags));
+    digits = round_shown<Format>(field, value, exponent, shape.before + shape.after);
     if (engineering) shape.before = engineering_digits(digits.exponent);  // after any carry
   }
   return put_exponential(field, value.negative, digits, shape, edit.e);
@@ -145,7 +167,8 @@ template <typename Format>
     fixed = true;
     if (k != 0) value = apply_scale_factor<Format>(value, k);
   }
-  return fixed ? write_fixed(field, value, shape, rounded) : write_exponential(field, value, edit);
+  return fixed ? write_fixed<Format>(field, value, shape, rounded)
+               : write_exponential<Format>(field, value, edit);
 }
 
 constexpr cvt_extended_options no_extended_options = {CVT_EXT_KIND, 0};

@@ -39,6 +39,7 @@ struct for_fmt_state {
   bool keep_minus_zero;
   bool nonzero_is_true;
   bool alt_g_rule;
+  bool within_range;   // digits never stand for more than the largest value, which input refuses
   cvt_options g_zero;  // the CVT_OPT_G_ZERO_ bit that is in effect, if any
 };
 
@@ -60,10 +61,12 @@ inline void take_output_modes(for_fmt_state& fs, const lub& unit) {
   fs.g_zero = unit.options.std_style ? CVT_OPT_G_ZERO_FFORM : 0;
 }
 
-// For list-directed and namelist output. `compact` writes a zero without an exponent.
+// For list-directed and namelist output, whose every value input takes back. `compact` writes a
+// zero without an exponent.
 inline void take_list_output_modes(for_fmt_state& fs, const lub& unit, bool compact) {
   take_output_modes(fs, unit);
   fs.k = 1;
+  fs.within_range = true;
   fs.g_zero = compact ? CVT_OPT_G_ZERO_FFORM_LIS : 0;
 }
 

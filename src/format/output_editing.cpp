@@ -68,6 +68,7 @@ Status write_real(const Value& value, const for_fmt_state& fs, Edit edit, char* 
                                          bit_if(fs.keep_minus_zero, CVT_EXT_MINUS_ZERO) |
                                              bit_if(fs.decimal_comma, CVT_EXT_DECIMAL_COMMA) |
                                              bit_if(fs.minimal_width, CVT_EXT_MIN_WIDTH) |
+                                             bit_if(fs.within_range, CVT_EXT_WITHIN_RANGE) |
                                              bit_if(general && fs.alt_g_rule, CVT_EXT_ALT_FORM)};
   constexpr int any_integer_digits = 0;
   auto write = [&]<typename Real>(int (*convert)(const Real*, int, int, int, int, int, cvt_options,

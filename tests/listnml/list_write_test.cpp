@@ -1,6 +1,7 @@
 // List-directed WRITE.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -71,22 +72,29 @@ TEST(ListWrite, EachTypeHasItsField) {
   EXPECT_EQ(written(Items("ab", "", "cd")), " abcd\n");
 }
 
+// A real from its bits; those of the least normal value and of Infinity.
+template <typename Part>
+Part from_bits(unsigned __int128 bits) {
+  Part value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+template <typename Part>
+constexpr unsigned __int128 normal_bits = (unsigned __int128)1 << (sizeof(Part) == 4   ? 23
+                                                                   : sizeof(Part) == 8 ? 52
+                                                                                       : 112);
+template <typename Part>
+constexpr unsigned __int128 infinity_bits =
+    ((unsigned __int128)1 << (8 * sizeof(Part) - 1)) - normal_bits<Part>;
+
 // Both parts of a complex value are listed one after the other.
 template <typename Part>
 std::vector<Part> values_of_type(std::mt19937_64& random) {
   using Limits = std::numeric_limits<Part>;
   std::vector<Part> all;
   if constexpr (std::is_floating_point_v<Part> || std::is_same_v<Part, __float128>) {
-    // From the bits of the largest value, the least normal one and the least of all.
-    constexpr int precision = sizeof(Part) == 4 ? 24 : sizeof(Part) == 8 ? 53 : 113;
-    const auto from_bits = [](unsigned __int128 bits) {
-      Part value;
-      std::memcpy(&value, &bits, sizeof value);
-      return value;
-    };
-    const unsigned __int128 normal = (unsigned __int128)1 << (precision - 1);
-    const unsigned __int128 infinity = ((unsigned __int128)1 << (8 * sizeof(Part) - 1)) - normal;
-    const Part max = from_bits(infinity - 1), tiny = from_bits(normal), least = from_bits(1);
+    const Part max = from_bits<Part>(infinity_bits<Part> - 1);
+    const Part tiny = from_bits<Part>(normal_bits<Part>), least = from_bits<Part>(1);
     for (Part extreme : {max, tiny, least, Part(0), Part(1), Part(1e-5), Part(0.05), Part(1e20),
                          Part(1234567.125), Part(9999999), Part(HUGE_VAL), Part(NAN)}) {
       all.insert(all.end(), {extreme, -extreme});
@@ -105,9 +113,6 @@ std::vector<Part> values_of_type(std::mt19937_64& random) {
 }
 
 // Writes the values of the type, reads them back and writes what was read: the texts agree.
-// A field with fewer digits than the type needs to tell its values apart shows the largest of them
-// rounded up beyond it, which no READ can take; those are left out of the READ.
-enum class Largest { reads_back, rounds_beyond };
 
 // A vector as an array of the type, which has one or two parts to an element.
 template <typename Part>
@@ -120,14 +125,12 @@ Item array_of(uint8_t type, bool is_complex, std::vector<Part>& parts) {
 
 template <typename Part>
 void expect_read_back(uint8_t type, bool is_complex, for_io_stmt_flags flags,
-                      std::mt19937_64& random, Largest largest = Largest::reads_back) {
+                      std::mt19937_64& random) {
   SCOPED_TRACE(testing::Message() << "type " << +type << ", flags " << flags);
   std::vector<Part> values = values_of_type<Part>(random);
-  ASSERT_EQ(written(Items().add(array_of(type, is_complex, values)), {}, flags).find('*'),
-            string::npos);
-  if (largest == Largest::rounds_beyond) values.erase(values.begin(), values.begin() + 2);
   Item item = array_of(type, is_complex, values);
   const string text = written(Items().add(item), {}, flags);
+  ASSERT_EQ(text.find('*'), string::npos) << text;
 
   std::vector<Part> back(values.size());
   Item read_item = array_of(type, is_complex, back);
@@ -151,13 +154,56 @@ TEST(ListWrite, EveryFieldHoldsEveryValueOfItsTypeAndReadsBack) {
     expect_read_back<int64_t>(FOR_TYPE_INTEGER8, false, flags, random);
     expect_read_back<uint64_t>(FOR_TYPE_UNSIGNED8, false, flags, random);
     expect_read_back<float>(FOR_TYPE_REAL4, false, flags, random);
-    expect_read_back<double>(FOR_TYPE_REAL8, false, flags, random, Largest::rounds_beyond);
+    expect_read_back<double>(FOR_TYPE_REAL8, false, flags, random);
     expect_read_back<__float128>(FOR_TYPE_REAL16, false, flags, random);
     expect_read_back<float>(FOR_TYPE_COMPLEX, true, flags, random);
     expect_read_back<float>(FOR_TYPE_COMPLEX4, true, flags, random);
-    expect_read_back<double>(FOR_TYPE_DOUBLE_COMPLEX, true, flags, random, Largest::rounds_beyond);
+    expect_read_back<double>(FOR_TYPE_DOUBLE_COMPLEX, true, flags, random);
     expect_read_back<double>(FOR_TYPE_COMPLEX8, true, flags, random);
     expect_read_back<__float128>(FOR_TYPE_COMPLEX16, true, flags, random);
+  }
+}
+
+// The largest values and those next to them, written in one rounding mode and read in another: no
+// text stands for more than the largest value, which input would refuse.
+template <typename Part>
+void expect_largest_read_back(uint8_t type, bool is_complex, for_io_stmt_flags flags) {
+  const Part max = from_bits<Part>(infinity_bits<Part> - 1);
+  const Part below = from_bits<Part>(infinity_bits<Part> - 2);
+  std::vector<Part> values = {max, -max, below, -below};
+  for (const char* write_mode : {"NEAREST", "UP", "DOWN", "ZERO", "COMPATIBLE"}) {
+    const string text = written(Items().add(array_of(type, is_complex, values)),
+                                {{FOR_KEY_ROUND, write_mode}}, flags);
+    for (const char* read_mode : {"NEAREST", "UP", "DOWN", "ZERO", "COMPATIBLE"}) {
+      SCOPED_TRACE(testing::Message() << "type " << +type << ", flags " << flags << ", written "
+                                      << write_mode << ", read " << read_mode << ": " << text);
+      std::vector<Part> back(values.size());
+      ASSERT_EQ(
+          open_unit(unit,
+                    {{FOR_KEY_FILE, "out"}, {FOR_KEY_STATUS, "OLD"}, {FOR_KEY_ROUND, read_mode}},
+                    iostat | flags),
+          0);
+      const int32_t status = Statement{unit, iostat | flags}.run(
+          for_read_seq_lis, Items().add(array_of(type, is_complex, back)));
+      ASSERT_EQ(close_unit(unit), 0);
+      ASSERT_EQ(status, 0);
+    }
+  }
+}
+
+TEST(ListWrite, LargestValuesReadBackInEveryRoundingMode) {
+  for (const char* mode : {"NEAREST", "UP", "COMPATIBLE"}) {
+    EXPECT_EQ(written(Items(DBL_MAX, -FLT_MAX), {{FOR_KEY_ROUND, mode}}),
+              "  1.797693134862315E+308 -3.4028234E+38\n");
+  }
+  for (for_io_stmt_flags flags : {for_io_stmt_flags{0}, FOR_IO_ALT_LAYOUTS}) {
+    expect_largest_read_back<float>(FOR_TYPE_REAL4, false, flags);
+    expect_largest_read_back<double>(FOR_TYPE_REAL8, false, flags);
+    expect_largest_read_back<__float128>(FOR_TYPE_REAL16, false, flags);
+    expect_largest_read_back<float>(FOR_TYPE_COMPLEX4, true, flags);
+    expect_largest_read_back<double>(FOR_TYPE_DOUBLE_COMPLEX, true, flags);
+    expect_largest_read_back<double>(FOR_TYPE_COMPLEX8, true, flags);
+    expect_largest_read_back<__float128>(FOR_TYPE_COMPLEX16, true, flags);
   }
 }
 

@@ -1,6 +1,8 @@
 // Namelist WRITE.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <complex>
 #include <cstdio>
 #include <string>
 
@@ -138,6 +140,29 @@ TEST(NamelistWrite, InternalFilesKeepEachVariableOnOneRecordIfTheyCan) {
   EXPECT_EQ(written_into(3, 16, Members().add("k", k)),
             "&RUN            |K= 1, 2, 3, 4,  | 5, 6/          |");
   EXPECT_EQ(written_into(1, 3, run), "   |<66>");
+}
+
+// A value whose digits would round beyond the largest of its type gets those toward zero, so
+// that READ of the group takes it.
+TEST(NamelistWrite, LargestValuesReadBackInEveryRoundingMode) {
+  for (const char* mode : {"NEAREST", "UP", "DOWN", "ZERO", "COMPATIBLE"}) {
+    SCOPED_TRACE(mode);
+    const vector<double> x = {DBL_MAX, -DBL_MAX};
+    const vector<std::complex<double>> z = {{-DBL_MAX, DBL_MAX}};
+    const string text =
+        written(Members().add("x", x).add("z", z), standard, {{FOR_KEY_ROUND, mode}});
+    EXPECT_EQ(text,
+              " &RUN\n X       =  1.797693134862315E+308, -1.797693134862315E+308,\n"
+              " Z       = (-1.7976931348623157E+308,1.7976931348623157E+308)\n /\n");
+
+    vector<double> x_back(2);
+    vector<std::complex<double>> z_back(1);
+    ASSERT_EQ(open_unit(unit, {{FOR_KEY_FILE, "out"}, {FOR_KEY_STATUS, "OLD"}}, standard), 0);
+    const Items back = group("run", Members().add("x", x_back).add("z", z_back));
+    EXPECT_EQ((Statement{unit, iostat | standard}.run(for_read_seq_nml, back)), 0);
+    EXPECT_EQ(close_unit(unit), 0);
+    EXPECT_EQ(written(Members().add("x", x_back).add("z", z_back), standard), text);
+  }
 }
 
 TEST(NamelistWrite, UnsuitableUnitsAreRefused) {
