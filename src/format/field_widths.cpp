@@ -56,7 +56,10 @@ Status edit_and_trim(const for_fmt_state& field, const Value& value, WorkArea& s
 Status edit_minimal_real(for_fmt_state field, const for_fmt_state& given, const Value& value,
                          WorkArea& scratch, std::string_view& text) {
   const bool g0 = field.code == FOR_FMT_G_WDE;
-  if (!g0 || given.d != 0) field.d = given.d;
+  if (!g0 || given.d != 0) {
+    field.d = given.d;
+    field.within_range = false;
+  }
   if (!g0) {
     field.e = given.e;
     field.w = real_field_of(FOR_TYPE_REAL4).w_beyond_d + field.d;
@@ -81,6 +84,7 @@ Status take_default_field(for_fmt_state& field, const Value& value) {
       field.w = row.w;
       field.d = row.d;
       field.e = row.e;
+      field.within_range = true;
       return ok;
     }
     default:
@@ -90,6 +94,22 @@ Status take_default_field(for_fmt_state& field, const Value& value) {
           fixed_width != 0 ? fixed_width : for__i_fmt_table.of[value.type - FOR_TYPE_INTEGER1];
       return ok;
   }
+}
+
+Status edit_default_real(const for_fmt_state& field, const Value& value, WorkArea& scratch,
+                         std::string_view& text) {
+  if (Status s = scratch.reserve(field.w)) return s;
+  const Status status = for__format_value(value, field, scratch.data);
+  if (status != msg::output_conversion) {
+    text = {scratch.data, size_t(field.w)};
+    return status;
+  }
+  // Room for the integer digits of the largest value under F, and under the other forms for a
+  // sign, three digits before the point, the point and an exponent with its letter.
+  constexpr int beside_digits_and_exponent = 8;
+  for_fmt_state wide = field;
+  wide.w = real_field_of(value.type).w_beyond_d + field.d + field.e + beside_digits_and_exponent;
+  return edit_and_trim(wide, value, scratch, text);
 }
 
 bool has_minimal_width(const for_fmt_state& fs, const Value& value) {

@@ -32,6 +32,12 @@ inline void coerce_type(const lub& unit, const for_fmt_state& fs, Value& value) 
 // msg::format_type_mismatch.
 [[nodiscard]] Status take_default_field(for_fmt_state& field, const Value& value);
 
+// Edits a real in the default field that take_default_field gave it, and leaves the field in
+// `text`; a value too wide for it gets just the columns that it needs instead. The results are
+// those of for__format_value, and msg::out_of_memory.
+[[nodiscard]] Status edit_default_real(const for_fmt_state& field, const Value& value,
+                                       WorkArea& scratch, std::string_view& text);
+
 // Whether the descriptor asks for no more columns than this value needs.
 bool has_minimal_width(const for_fmt_state& fs, const Value& value);
 

@@ -114,6 +114,13 @@ Status write_minimal_field(lub& unit, const for_fmt_state& fs, const Value& valu
   const EditKind kind = edits[fs.code].kind;
   if (gives_no_width(fs.code) || kind == EditKind::general) {
     if (Status s = take_default_field(field, value)) return s;
+    if (edit_of(field, value) == EditKind::real) {
+      std::string_view text;
+      const Status edited = edit_default_real(field, value, unit.scratch_area, text);
+      if (edited != ok && edited != msg::output_conversion) return edited;
+      if (Status s = write_text(unit, text)) return s;
+      return edited;
+    }
   }
   if (kind == EditKind::bits) field.w = std::max<int64_t>(field.w, field.d);
   return write_field(unit, field, value);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "support/formatted.h"
+#include "support/values_of_type.h"
 
 namespace {
 
@@ -105,9 +106,41 @@ TEST(OutputEditing, DefaultWidths) {
       {"E", __float128(0.5), right(42, "0.5" + std::string(32, '0') + "E+000")},
       {"F", 1, "", 61},
       {"I", 1.0, "", 61},
+      // Values too wide for the field of their type get the columns they need.
+      {"EN", -123.0f, "-123.0000000E+00"},
+      {"EN", -1.25e302, "-125.0000000000000000E+300"},
+      {"F", -1e20f, "-100000002004087734272.0000000"},
+      {"EN", -1e4001Q, "-100." + std::string(32, '0') + "7E+3999"},
   });
   EXPECT_EQ(written("(3A,2I)", "a", "bcd", "ef", 1, int16_t{2}),
             "abcdef" + right(12, "1") + right(7, "2") + "\n");
+}
+
+// Each descriptor without a width writes every value of each type, the largest among them, and
+// what it writes reads back as the value it shows.
+template <typename Real>
+void expect_default_fields_read_back(std::mt19937_64& random) {
+  const std::vector<Real> values = support::values_of_type<Real>(random);
+  for (const char* descriptor : {"F", "E", "D", "EN", "ES", "G", "G0"}) {
+    SCOPED_TRACE(testing::Message() << descriptor << ", " << sizeof(Real) << " bytes");
+    const std::string format = std::string("(") + descriptor + ")";
+    const std::string text = written(format, values);
+    ASSERT_EQ(text.find_first_of("*<"), std::string::npos) << text;
+
+    std::vector<Real> back(values.size());
+    constexpr int32_t unit = 96;
+    ASSERT_EQ(open_unit(unit, {{FOR_KEY_FILE, "written.txt"}, {FOR_KEY_STATUS, "OLD"}}), 0);
+    ASSERT_EQ(read_formatted(Statement{unit, iostat}, "(F5000.0)", back), 0);
+    ASSERT_EQ(close_unit(unit), 0);
+    EXPECT_EQ(written(format, back), text);
+  }
+}
+
+TEST(OutputEditing, DefaultFieldsHoldEveryValueOfTheirType) {
+  std::mt19937_64 random(1);
+  expect_default_fields_read_back<float>(random);
+  expect_default_fields_read_back<double>(random);
+  expect_default_fields_read_back<__float128>(random);
 }
 
 TEST(OutputEditing, MinimalWidthsNeverOverflow) {
