@@ -3,7 +3,7 @@ PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev lib
 SOURCES = $(shell find include src cvtas catalog tests bench fuzz examples \
             -name '*.[ch]' -o -name '*.cpp')
 JOBS ?= $(shell nproc)
-FUZZ_TARGETS ?= format list namelist records
+FUZZ_TARGETS ?= format list namelist records compiled statements pipes
 FUZZ_SECONDS ?= 600
 
 .PHONY: lib demo test bench fuzz docs format check-format lint check-install packages clean

@@ -100,6 +100,12 @@ Variables::~Variables() {
   }
 }
 
+std::string Variables::contents() const {
+  std::string all;
+  for (std::string_view block : blocks_) all += block;
+  return all;
+}
+
 char* Variables::allocate(size_t size) {
   char* block = new char[size];
   blocks_.emplace_back(block, size);
@@ -187,6 +193,10 @@ Keys any_sizes(Input& input) {
     keys.add({FOR_KEY_RECL, int32_t{input.one_of({16, 1, 2, 3, 5, 8, 40, 130, 510, 3000})}});
   }
   if (input.one_in(2)) keys.add({FOR_KEY_BLOCKSIZE, int32_t{input.one_of({512, 1024})}});
+  return add_buffering(input, keys);
+}
+
+Keys& add_buffering(Input& input, Keys& keys) {
   current.wants_comparison = input.one_in(3);
   if (current.wants_comparison) keys.add({FOR_KEY_BUFFERED, current.buffered});
   return keys;
@@ -215,6 +225,7 @@ Connection::~Connection() {
   require(!file_has_wide_gap(), "no record is written far beyond the end of the file");
   current.file = support::file_bytes(file_name);
   require(may_change_ || current.file == bytes_, "reading changes no file");
+  require(!expected_ || current.file == *expected_, "the file holds what was written");
 }
 
 int32_t ended(const Statement& statement, int32_t result) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,7 @@ class Variables {
   ~Variables();
 
   char* allocate(size_t size);
+  std::string contents() const;  // of all the variables, in their order
   std::string_view copy_of(std::string_view text);
   Item characters(size_t length) { return std::string_view(allocate(length), length); }
 
@@ -84,6 +86,9 @@ Statement any_statement(Input& input, Variables& variables, int32_t number,
 // Gives `keyword` one of `words`, or leaves it out.
 void maybe_add(Input& input, Keys& keys, int keyword, std::initializer_list<const char*> words);
 
+// BUFFERED='YES' or 'NO' in the two runs of an input that asks to be run twice.
+Keys& add_buffering(Input& input, Keys& keys);
+
 // Specifiers of OPEN: sizes for any unit, and those with record type and modes for a text file.
 Keys any_sizes(Input& input);
 Keys any_text_file(Input& input);
@@ -99,11 +104,13 @@ class Connection {
 
   explicit operator bool() const { return is_open_; }
   void allow_changes() { may_change_ = true; }
+  void must_hold(std::string bytes) { expected_ = std::move(bytes), may_change_ = true; }
 
  private:
   std::string_view bytes_;
   bool is_open_;
   bool may_change_ = false;
+  std::optional<std::string> expected_;
 };
 
 // Passes on the result of a statement that has ended, which must have let go of its unit.

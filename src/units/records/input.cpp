@@ -123,13 +123,13 @@ Status get_stream(lub& unit) {
 // ---- Framed records
 
 // Reads until `size` bytes of a record lie at ra_next. A file that ends inside the record is an
-// error if this brings any of its bytes, and else simply at its end.
+// error if it holds any of its bytes, and else simply at its end. Whether those bytes came in this
+// read or an earlier one must not matter, or a pipe and a file would differ.
 Status complete_record(lub& unit, size_t size) {
-  const size_t before = unit.ra_left;
-  if (before >= size) return ok;
+  if (unit.ra_left >= size) return ok;
   if (Status s = fill_buffer(unit, size)) return s;
   if (unit.ra_left >= size) return ok;
-  return unit.ra_left > before ? msg::read_error : msg::end_of_file;
+  return unit.ra_left > 0 ? msg::read_error : msg::end_of_file;
 }
 
 Status need_header(lub& unit, size_t size) {
