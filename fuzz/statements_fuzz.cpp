@@ -4,7 +4,6 @@
 // stands. Queued transfers must come out as the same statements would without the queue.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -62,7 +61,6 @@ class Model {
   }
 
   const std::string& bytes() const { return bytes_; }
-  const std::string& log() const { return log_; }
   void opened() { next_ = 1, moved_ = false; }
 
   void step() {
@@ -109,7 +107,7 @@ class Model {
   }
 
   void ran(int32_t status, int32_t expected) {
-    if (status != expected && getenv("TAVRUN_FUZZ_LOG")) {
+    if (status != expected) {
       std::fprintf(stderr, "%s: %d, not %d\n", log_.c_str(), status, expected);
     }
     require(status == expected, "a statement answers what the picture says");
@@ -191,7 +189,7 @@ class Model {
     const size_t length = input_.one_of({layout_.length, size_t{1}, layout_.length / 2, size_t{0}});
     const std::string_view data = variables_.copy_of(std::string(length, '?'));
     const Items items = pieces_of(data);
-    const Transfer statement = [=](int32_t number) {
+    const Transfer statement = [=, this](int32_t number) {
       static const Format format = "(40A)";
       if (layout_.formatted) {
         return FormattedStatement{number}.run(for_read_dir_fmt, items, record, &format.desc);
@@ -262,10 +260,6 @@ void run(Input& input) {
   model.opened();
   for (size_t steps = 0; steps < most_steps && input.has_choices(); ++steps) model.step();
   model.wait_for_all();
-  if (getenv("TAVRUN_FUZZ_LOG")) {
-    std::fprintf(stderr, "%s\n", model.log().c_str());
-    support::make_file("/tmp/model-bytes", model.bytes());
-  }
   file.must_hold(model.bytes());
 }
 
