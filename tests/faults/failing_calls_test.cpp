@@ -17,6 +17,7 @@
 #include "support/reports.h"
 #include "support/unit_io.h"
 #include "tavrun/program.h"
+#include "tavrun/unformatted.h"
 
 namespace {
 
@@ -365,6 +366,58 @@ TEST(FailingTransfers, AreReportedByTheirStatementOrItsWait) {
       }
       if (!trial.closes()) return [] {};
       return [=] { EXPECT_EQ(numbers_in(file_bytes("fort.10")), written); };
+    });
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// REWRITE, DELETE and FIND on a relative file: each does its work or answers an error, and every
+// record that was reported as written, rewritten or deleted holds that after the unit is closed.
+TEST(FailingRecordStatements, KeepWhatTheyReportedAsDone) {
+  for (const char* buffered : {"NO", "YES"}) {
+    under_every_fault([=](Trial& trial) -> Check {
+      constexpr int32_t recl = 2;  // in words of four bytes
+      const Keys keys = {replace,
+                         {FOR_KEY_FILE, "f"},
+                         {FOR_KEY_ACCESS, "DIRECT"},
+                         {FOR_KEY_RECL, recl},
+                         {FOR_KEY_ORGANIZATION, "RELATIVE"},
+                         {FOR_KEY_BUFFERED, buffered}};
+      if (!trial.succeeds_if_repeated([&] { return open_unit(unit, keys); })) return [] {};
+      std::map<int64_t, string> known;  // what a record holds, once a statement has said so
+      auto put = [&](int64_t record, const string& text, bool again) {
+        const Items items(text);
+        const int32_t status = again ? Statement{unit}.run(for_rewrite, items)
+                                     : Statement{unit}.run(for_write_dir, items, record);
+        if (trial.succeeds(status)) {
+          known[record] = text;
+        } else {
+          known.erase(record);
+        }
+      };
+      for (int64_t record = 1; record <= 4; ++record)
+        put(record, "record " + std::to_string(record), false);
+      string text(8, '?');
+      if (trial.succeeds(Statement{unit}.run(for_read_dir, Items(text), 2)) && known.contains(2)) {
+        EXPECT_EQ(text, known[2]);
+        put(2, "second!!", true);
+      }
+      if (trial.succeeds(delete_record(unit, 3))) {
+        known[3] = string(8, '\0');
+      } else {
+        known.erase(3);
+      }
+      if (trial.succeeds(find_record(unit, 1))) put(1, "first!!!", true);
+      if (!trial.closes()) return [] {};
+      return [known] {
+        const string bytes = file_bytes("f");
+        for (const auto& [record, held] : known) {
+          EXPECT_EQ(bytes.substr((record - 1) * 8, 8), held) << "record " << record;
+        }
+      };
     });
   }
 }
