@@ -374,52 +374,102 @@ TEST(FailingTransfers, AreReportedByTheirStatementOrItsWait) {
 
 namespace {
 
-// REWRITE, DELETE and FIND on a relative file: each does its work or answers an error, and every
-// record that was reported as written, rewritten or deleted holds that after the unit is closed.
-TEST(FailingRecordStatements, KeepWhatTheyReportedAsDone) {
-  for (const char* buffered : {"NO", "YES"}) {
-    under_every_fault([=](Trial& trial) -> Check {
-      constexpr int32_t recl = 2;  // in words of four bytes
-      const Keys keys = {replace,
-                         {FOR_KEY_FILE, "f"},
-                         {FOR_KEY_ACCESS, "DIRECT"},
-                         {FOR_KEY_RECL, recl},
-                         {FOR_KEY_ORGANIZATION, "RELATIVE"},
-                         {FOR_KEY_BUFFERED, buffered}};
-      if (!trial.succeeds_if_repeated([&] { return open_unit(unit, keys); })) return [] {};
-      std::map<int64_t, string> known;  // what a record holds, once a statement has said so
-      auto put = [&](int64_t record, const string& text, bool again) {
-        const Items items(text);
-        const int32_t status = again ? Statement{unit}.run(for_rewrite, items)
-                                     : Statement{unit}.run(for_write_dir, items, record);
-        if (trial.succeeds(status)) {
-          known[record] = text;
-        } else {
-          known.erase(record);
-        }
-      };
-      for (int64_t record = 1; record <= 4; ++record)
-        put(record, "record " + std::to_string(record), false);
-      string text(8, '?');
-      if (trial.succeeds(Statement{unit}.run(for_read_dir, Items(text), 2)) && known.contains(2)) {
-        EXPECT_EQ(text, known[2]);
-        put(2, "second!!", true);
-      }
-      if (trial.succeeds(delete_record(unit, 3))) {
-        known[3] = string(8, '\0');
-      } else {
-        known.erase(3);
-      }
-      if (trial.succeeds(find_record(unit, 1))) put(1, "first!!!", true);
-      if (!trial.closes()) return [] {};
-      return [known] {
-        const string bytes = file_bytes("f");
-        for (const auto& [record, held] : known) {
-          EXPECT_EQ(bytes.substr((record - 1) * 8, 8), held) << "record " << record;
-        }
-      };
-    });
+// REWRITE, DELETE and FIND on a relative file, formatted or not, with transfers that may be
+// queued: each statement does its work or answers an error, and every record that was reported as
+// written, rewritten or deleted holds that after the unit is closed.
+struct RecordFile {
+  bool formatted, queued;
+  const char* buffered;
+};
+
+class FailingRecordStatements : public testing::TestWithParam<RecordFile> {
+ protected:
+  static constexpr int64_t length = 8;
+
+  // A transfer, run at once or queued and waited for.
+  static bool succeeds(Trial& trial, const Transfer& transfer) {
+    if (!GetParam().queued) return trial.succeeds(transfer(unit));
+    Request request;
+    if (!trial.succeeds(queue(unit, transfer, request))) return false;
+    if (!trial.succeeds(wait_id(unit, request.id))) return false;
+    EXPECT_EQ(request.status, 0);
+    return true;
   }
+
+  static Transfer put(int64_t record, const string& text, bool again) {
+    return [=](int32_t number) {
+      const Items items(text);
+      if (GetParam().formatted) {
+        return again ? with_format(for_rewrite_fmt, {number}, "(A)", items)
+                     : with_format(for_write_dir_fmt, {number}, "(A)", items, record);
+      }
+      return again ? Statement{number}.run(for_rewrite, items)
+                   : Statement{number}.run(for_write_dir, items, record);
+    };
+  }
+
+  static Transfer get(int64_t record, string& text) {
+    return [=, &text](int32_t number) {
+      if (GetParam().formatted) {
+        return with_format(for_read_dir_fmt, {number}, "(A)", Items(text), record);
+      }
+      return Statement{number}.run(for_read_dir, Items(text), record);
+    };
+  }
+};
+
+TEST_P(FailingRecordStatements, KeepWhatTheyReportedAsDone) {
+  const RecordFile& file = GetParam();
+  under_every_fault([&](Trial& trial) -> Check {
+    const Keys keys = {replace,
+                       {FOR_KEY_FILE, "f"},
+                       {FOR_KEY_ACCESS, "DIRECT"},
+                       {FOR_KEY_FORM, file.formatted ? "FORMATTED" : "UNFORMATTED"},
+                       {FOR_KEY_RECL, int32_t(file.formatted ? length : length / 4)},
+                       {FOR_KEY_ORGANIZATION, "RELATIVE"},
+                       {FOR_KEY_ASYNCHRONOUS, file.queued ? "YES" : "NO"},
+                       {FOR_KEY_BUFFERED, file.buffered}};
+    if (!trial.succeeds_if_repeated([&] { return open_unit(unit, keys); })) return [] {};
+    std::map<int64_t, string> known;  // what a record holds, once a statement has said so
+    auto note = [&](bool done, int64_t record, const string& text) {
+      if (done) {
+        known[record] = text;
+      } else {
+        known.erase(record);
+      }
+    };
+    for (int64_t record = 1; record <= 4; ++record) {
+      const string text = "record " + std::to_string(record);
+      note(succeeds(trial, put(record, text, false)), record, text);
+    }
+    string text(length, '?');
+    if (succeeds(trial, get(2, text)) && known.contains(2)) {
+      EXPECT_EQ(text, known[2]);
+      note(succeeds(trial, put(2, "second!!", true)), 2, "second!!");
+    }
+    note(trial.succeeds(delete_record(unit, 3)), 3, string(length, file.formatted ? ' ' : '\0'));
+    if (trial.succeeds(find_record(unit, 1))) {
+      note(succeeds(trial, put(1, "first!!!", true)), 1, "first!!!");
+    }
+    if (!trial.closes()) return [] {};
+    return [known] {
+      const string bytes = file_bytes("f");
+      for (const auto& [record, held] : known) {
+        EXPECT_EQ(bytes.substr((record - 1) * length, length), held) << "record " << record;
+      }
+    };
+  });
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    , FailingRecordStatements,
+    testing::Values(RecordFile{false, false, "NO"}, RecordFile{false, false, "YES"},
+                    RecordFile{true, false, "NO"}, RecordFile{true, false, "YES"},
+                    RecordFile{false, true, "NO"}, RecordFile{true, true, "YES"}),
+    [](const auto& test) {
+      const RecordFile& file = test.param;
+      return string(file.formatted ? "Formatted" : "Unformatted") + (file.queued ? "Queued" : "") +
+             (*file.buffered == 'Y' ? "Buffered" : "");
+    });
 
 }  // namespace
