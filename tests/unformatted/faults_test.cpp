@@ -26,6 +26,7 @@ TEST(BadInput, EachKindOfDamageHasItsMessage) {
       {"\4\0"s, 1, "24"},
       {variable("\x1A"), 1, "24", {}, iostat | FOR_IO_COMPAT_DEFAULTS},
       {word(4) + "abcd" + word(5), 1, "39"},
+      {word(8) + "abc", 1, "39"},  // cut off, though one read brought all that there is of it
       {word(20000) + long_data + word(19999), 1, "39"},
       {word(20000) + long_data, 20000, "39"},
       {word(30000) + long_data, 30000, "39"},
