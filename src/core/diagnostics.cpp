@@ -79,10 +79,12 @@ bool write_diagnostic(Status number, MessageArguments arguments) {
   return true;
 }
 
+// A debugger sees SIGABRT, and the library's own handler of it neither reports it nor shuts down a
+// second time.
 [[noreturn]] void end_after_severe(Status number) {
   const int status = claim_exit_status(failure_status(number));
   for__exit_handler();
-  if (debugger_is_present()) std::raise(SIGABRT);
+  if (debugger_is_present()) abort_without_report();
   exit_or_dump(status);
 }
 

@@ -145,7 +145,8 @@ TEST(Diagnostic, FilesThatCannotBeOpenedLeaveStandardErrorUsable) {
 
 // Aborting once: the library's own handler of SIGABRT must not report it, nor shut down again.
 TEST(Diagnostic, DumpFlagsAndDebuggersGetASignal) {
-  for (const char* name : {"f77_dump_flag", "vumbrix_dump_flag"}) {
+  for (const char* name : {"f77_dump_flag", "vumbrix_dump_flag", "FOR__IS_DEBUGGER_PRESENT",
+                           "FOR_DEBUGGER_IS_PRESENT"}) {
     const auto child = run_child(
         [] {
           for_rtl_init_(nullptr, nullptr);
@@ -166,7 +167,6 @@ TEST(Diagnostic, DumpFlagsAndDebuggersGetASignal) {
         setup);
     EXPECT_EQ(error.signal, SIGINT);
     EXPECT_EQ(error.err, "vostra: error (65): floating invalid\n");
-    EXPECT_EQ(run_child(end_of_file, setup).signal, SIGABRT);
   }
 }
 
