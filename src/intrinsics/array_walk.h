@@ -24,11 +24,13 @@ inline size_t element_count(const for_array_descriptor& array) {
 }
 
 // The bytes of a packed copy, or SIZE_MAX when the extents and the element length multiply to more
-// than memory could hold: no allocation succeeds then, where a wrapped product would.
+// than memory could hold: no allocation succeeds then, where a wrapped product would. The count of
+// elements may wrap by itself, so each extent is checked here, and one of 0 makes any array empty.
 inline size_t packed_size(const for_array_descriptor& array) {
-  if (element_count(array) == 0) return 0;
+  const Dimensions dims = dimensions_of(array);
+  if (std::ranges::any_of(dims, [](const for_array_dim& dim) { return dim.extent <= 0; })) return 0;
   auto size = size_t(array.element_length);
-  for (const for_array_dim& dim : dimensions_of(array)) {
+  for (const for_array_dim& dim : dims) {
     if (__builtin_mul_overflow(size, size_t(dim.extent), &size)) return SIZE_MAX;
   }
   return size;

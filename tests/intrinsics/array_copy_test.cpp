@@ -117,20 +117,27 @@ TEST(ArrayCopy, LackOfMemoryEndsTheProgram) {
   EXPECT_THAT(result.err, HasSubstr("Cannot allocate array temporary - out of memory"));
 }
 
-// 2^31 x 2^30 elements of 8 bytes are 2^64 bytes, which a 64-bit size would wrap to 0.
+// Sizes that a 64-bit product would wrap to 0: 2^31 x 2^30 elements of 8 bytes, and 2^32 x 2^32
+// elements, whose count alone wraps, and which must not pass for an empty array.
 TEST(ArrayCopy, ASizeBeyondMemoryIsALackOfMemory) {
-  int64_t storage = 0;
-  ArrayDescriptor array(&storage, 8, {{int64_t{1} << 31, 0}, {int64_t{1} << 30, 0}});
-  ArrayDescriptor priv(&storage, 0, {{0, 0}, {0, 0}});
-  const std::function<void()> copies[] = {
-      [&] { for_array_copy_in(array); },
-      [&] { _f90_dope_vector_init(priv, array); },
-      [&] { _f90_alloc_private(priv, array); },
+  const std::pair<int64_t, std::vector<Dimension>> shapes[] = {
+      {8, {{int64_t{1} << 31, 0}, {int64_t{1} << 30, 0}}},
+      {1, {{int64_t{1} << 32, 0}, {int64_t{1} << 32, 0}}},
   };
-  for (const auto& copy : copies) {
-    const auto result = support::run_child(copy);
-    EXPECT_EQ(result.status, 718 % 256);
-    EXPECT_THAT(result.err, HasSubstr("Cannot allocate array temporary - out of memory"));
+  for (const auto& [length, dims] : shapes) {
+    int64_t storage = 0;
+    ArrayDescriptor array(&storage, length, dims);
+    ArrayDescriptor priv(&storage, 0, {{0, 0}, {0, 0}});
+    const std::function<void()> copies[] = {
+        [&] { for_array_copy_in(array); },
+        [&] { _f90_dope_vector_init(priv, array); },
+        [&] { _f90_alloc_private(priv, array); },
+    };
+    for (const auto& copy : copies) {
+      const auto result = support::run_child(copy);
+      EXPECT_EQ(result.status, 718 % 256) << length << ", copy " << &copy - copies;
+      EXPECT_THAT(result.err, HasSubstr("Cannot allocate array temporary - out of memory"));
+    }
   }
 }
 
