@@ -85,8 +85,27 @@ int64_t system_call(bool by_library, Calls kind, size_t size, Call call) {
   return result;
 }
 
+// Set while a call of the program's own is inside the allocator, which is not reentrant: the
+// library's handler of a signal that comes then must not allocate or free, or it could wait for
+// ever on a lock that this thread holds. Such a call ends the program with status 3.
+constinit thread_local bool program_in_allocator = false;
+
+UNCHECKED void refuse_reentry() {
+  if (!program_in_allocator) return;
+  constexpr char text[] = "the library entered the allocator from inside it\n";
+  ::write(STDERR_FILENO, text, sizeof text - 1);
+  _exit(3);
+}
+
+// Marks the program's own call to the allocator, as far as it lives.
+struct ProgramsOwn {
+  UNCHECKED ProgramsOwn() { program_in_allocator = true; }
+  UNCHECKED ~ProgramsOwn() { program_in_allocator = false; }
+};
+
 template <typename Call>
 void* allocation(bool is_new, Call call) {
+  refuse_reentry();
   void* block =
       disturbed<void*>(Calls(is_new ? allocations : allocations | resizes), nullptr, 0, call);
   blocks += is_new && block != nullptr;
@@ -136,12 +155,19 @@ using namespace faults;
 
 UNCHECKED void* malloc(size_t size) noexcept {
   FORWARDS(malloc);
-  return by_library ? allocation(true, [=](size_t) { return next(size); }) : next(size);
+  if (!by_library) {
+    const ProgramsOwn own;
+    return next(size);
+  }
+  return allocation(true, [=](size_t) { return next(size); });
 }
 
 UNCHECKED void* realloc(void* block, size_t size) noexcept {
   FORWARDS(realloc);
-  if (!by_library) return next(block, size);
+  if (!by_library) {
+    const ProgramsOwn own;
+    return next(block, size);
+  }
   return allocation(block == nullptr, [=](size_t) { return next(block, size); });
 }
 
@@ -155,7 +181,12 @@ UNCHECKED void free(void* block) noexcept {
     next = reinterpret_cast<decltype(&free)>(dlsym(RTLD_NEXT, "free"));
     looking_up = false;
   }
-  if (block != nullptr && is_library_code(__builtin_return_address(0))) --blocks;
+  if (!is_library_code(__builtin_return_address(0))) {
+    const ProgramsOwn own;
+    return next(block);
+  }
+  refuse_reentry();
+  if (block != nullptr) --blocks;
   next(block);
 }
 

@@ -1,5 +1,7 @@
 // Makes the library's allocations and system calls fail. The test program defines these functions
-// itself, and tells the library's calls from all others by where they come from.
+// itself, and tells the library's calls from all others by where they come from. A call of the
+// library's to the allocator while the same thread is inside it for the program, as from a signal
+// handler, ends the program with status 3.
 #pragma once
 
 #include <cstdint>

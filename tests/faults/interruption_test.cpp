@@ -132,7 +132,8 @@ TEST(Termination, WhileTheUnitsAreBeingClosedCostsNoneOfThemItsRecords) {
 }
 
 // Two threads that allocate and free as fast as they can, so that the signal often comes while
-// one of them holds the allocator's lock, and three units that hold records.
+// one of them holds the allocator's lock, and three units that hold records. The thread that
+// handles the signal allocates too, so that the signal often finds it inside the allocator.
 [[noreturn]] void write_while_others_allocate(int signal, int microseconds) {
   alarm(10);  // a hang ends in SIGALRM
   for_rtl_init_(nullptr, nullptr);
@@ -150,7 +151,10 @@ TEST(Termination, WhileTheUnitsAreBeingClosedCostsNoneOfThemItsRecords) {
   timer_create(CLOCK_MONOTONIC, &event, &timer);
   const itimerspec when = {.it_interval = {}, .it_value = {0, microseconds * 1000L}};
   timer_settime(timer, 0, &when, nullptr);
-  for (int n = 0;; ++n) write_line(10 + n % 3, "record " + std::to_string(100'000 + n));
+  for (int n = 0;; ++n) {
+    std::free(std::malloc(size_t(n) * 4099 % 100'003));
+    write_line(10 + n % 3, "record " + std::to_string(100'000 + n));
+  }
 }
 
 TEST(Termination, AtRandomMomentsAmidAllocatingThreadsEndsWithWholeRecords) {
