@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "unformatted/transfer.h"
+#include "units/records/buffer.h"
 #include "units/records/input.h"
 #include "units/records/layouts.h"
 #include "units/records/output.h"
+#include "units/records/record_starts.h"
 
 namespace tavrun {
 namespace {
@@ -61,10 +63,12 @@ Status put_segmented(lub& unit, std::span<const char> bytes, size_t grain) {
   return ok;
 }
 
-Status end_segmented_output(lub& unit) {
+Status end_segmented_output(lub& unit, int64_t start) {
   char* const control = unit.rec_start + segment_word_size;
   store(control, uint16_t(load<uint16_t>(control) | last_segment));
-  return for__put_su(unit);
+  if (Status s = for__put_su(unit)) return s;
+  note_record(unit, start, logical_pos(unit));
+  return ok;
 }
 
 Status start_segmented_input(lub& unit) {
@@ -81,10 +85,11 @@ Status get_segmented(lub& unit, std::span<char> bytes) {
   return ok;
 }
 
-Status end_segmented_input(lub& unit) {
+Status end_segmented_input(lub& unit, int64_t start) {
   while (!in_last_segment(unit)) {
     if (Status s = get_later_segment(unit)) return s;
   }
+  note_record(unit, start, logical_pos(unit));
   return ok;
 }
 

@@ -61,7 +61,7 @@ Status start_sequential(lub& unit) {
 Status end_sequential(lub& unit, OutputRecord& record) {
   switch (record.layout) {
     case Layout::blocked: return end_blocked_output(unit);
-    case Layout::segmented: return end_segmented_output(unit);
+    case Layout::segmented: return end_segmented_output(unit, record.offset);
     default: return record.sending ? for__finish_direct_write(unit, record) : for__put_su(unit);
   }
 }

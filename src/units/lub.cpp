@@ -17,8 +17,8 @@ void free_unit_memory(lub& unit) {
   free_and_clear(unit.buf_base);
   unit.rec_start = nullptr;
   unit.buf_size = 0;
-  for (WorkArea* area :
-       {&unit.format_area, &unit.text_area, &unit.scratch_area, &unit.int_file_shape}) {
+  for (WorkArea* area : {&unit.format_area, &unit.text_area, &unit.scratch_area,
+                         &unit.int_file_shape, &unit.record_starts}) {
     free_and_clear(area->data);
     area->size = 0;
   }

@@ -174,6 +174,7 @@ struct lub {
   WorkArea text_area;    // values, strings and names on their way in or out
   WorkArea scratch_area;
   WorkArea int_file_shape;
+  WorkArea record_starts;  // see units/records/record_starts.h
 
   // What a statement family keeps between the calls of one statement; see statement_state().
   alignas(std::max_align_t) std::byte stmt_state[384];

@@ -1,7 +1,10 @@
 // The bytes of each sequential layout on disk, and reading them back.
+#include <fcntl.h>
+
 #include <functional>
 
 #include "records.h"
+#include "support/positioning.h"
 
 namespace {
 
@@ -184,6 +187,64 @@ TEST(Segmented, ALongReclStillGivesSegmentsThatCanBeRead) {
   EXPECT_TRUE(same_bytes(closed_file(), segmented(data, 32765, 32765)));
   open_file(keys);
   EXPECT_TRUE(same_bytes(got(data.size()), data));
+}
+
+// Records of many lengths, some in several segments, each telling its number.
+std::string numbered_record(size_t number) {
+  return std::to_string(number) + pattern(number * 37 % 300, uint32_t(number));
+}
+
+std::string numbered_segments(size_t count) {
+  std::string bytes;
+  for (size_t number = 1; number <= count; ++number) {
+    const std::string data = numbered_record(number);
+    bytes += number % 5 == 0 ? segmented(data, 40, 60) : segment(3, data);
+  }
+  return bytes;
+}
+
+// Walks back through far more records than the unit remembers one by one.
+TEST(Segmented, BackspaceStepsBackOverAnyRecordOfALongFile) {
+  constexpr size_t count = 3000;
+  make_file("f", numbered_segments(count));
+  open_file({{FOR_KEY_RECORDTYPE, "SEGMENTED"}, {FOR_KEY_BUFFERED, "YES"}});
+  for (size_t number = 1; number <= count; ++number) ASSERT_EQ(get(), 0);
+  for (size_t number = count; number >= 1; --number) {
+    ASSERT_EQ(backspace(unit), 0);
+    ASSERT_TRUE(same_bytes(got(numbered_record(number).size()), numbered_record(number))) << number;
+    ASSERT_EQ(backspace(unit), 0);
+  }
+  EXPECT_EQ(backspace(unit), 0);
+  EXPECT_TRUE(same_bytes(got(numbered_record(1).size()), numbered_record(1)));
+}
+
+// So a step back costs the same wherever the unit stands.
+TEST(Segmented, BackspaceNeedsNoBytesBeforeTheRecordsThatTheUnitHasPassed) {
+  constexpr size_t count = 2000;
+  make_file("f", numbered_segments(count));
+  open_file({{FOR_KEY_RECORDTYPE, "SEGMENTED"}});
+  for (size_t number = 1; number <= count; ++number) ASSERT_EQ(get(), 0);
+  const int other = open("f", O_WRONLY);
+  ASSERT_EQ(pwrite(other, "\0\0\0\0", 4, 0), 4);
+  close(other);
+  EXPECT_EQ(backspace(unit), 0);
+  EXPECT_TRUE(same_bytes(got(numbered_record(count).size()), numbered_record(count)));
+  EXPECT_EQ(backspace(unit) | backspace(unit), 0);
+  EXPECT_TRUE(same_bytes(got(numbered_record(count - 1).size()), numbered_record(count - 1)));
+}
+
+// Writing over records makes the unit forget those that were there.
+TEST(Segmented, BackspaceFindsRecordsThatReplacedOthers) {
+  open_file({{FOR_KEY_RECORDTYPE, "SEGMENTED"}, {FOR_KEY_RECL, 10}});
+  for (const char* data : {"one", "two", "three", "four"}) EXPECT_EQ(put(data), 0);
+  EXPECT_EQ(backspace(unit) | backspace(unit) | backspace(unit), 0);
+  EXPECT_EQ(put(pattern(50)), 0);
+  EXPECT_EQ(put("x"), 0);
+  EXPECT_EQ(backspace(unit) | backspace(unit), 0);
+  EXPECT_TRUE(same_bytes(got(50), pattern(50)));
+  EXPECT_EQ(backspace(unit) | backspace(unit), 0);
+  EXPECT_EQ(got(3), "one");
+  EXPECT_EQ(closed_file(), segment(3, "one") + segmented(pattern(50), 44, 44) + segment(3, "x"));
 }
 
 TEST(Blocked, OnlyAFileThatWasWrittenHasStartAndEndBytes) {

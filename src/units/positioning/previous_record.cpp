@@ -10,6 +10,7 @@
 #include "units/records/descriptor.h"
 #include "units/records/input.h"
 #include "units/records/layouts.h"
+#include "units/records/record_starts.h"
 
 namespace tavrun {
 namespace {
@@ -109,18 +110,29 @@ bool pass_segment(lub& unit, int64_t& offset, bool& last) {
   return true;
 }
 
-// A segment has no trailer, so the records are counted off from the start of the file.
-bool previous_segmented(lub& unit, int64_t& position) {
-  int64_t start = 0;
-  for (int64_t next = 0; next < position;) {
+// Counts the records off from `origin`, where one starts, to the one that ends at `position` or
+// holds it, and remembers each.
+bool count_off_records(lub& unit, int64_t origin, int64_t& position) {
+  int64_t start = origin;
+  for (int64_t next = origin; next < position;) {
     start = next;
     for (bool last = false; !last;) {
       const int64_t segment = next;
       if (!pass_segment(unit, next, last) || (segment < position && next > position)) return false;
     }
+    note_record(unit, start, next);
   }
   position = start;
   return true;
+}
+
+// A segment has no trailer, so the records are counted off from the nearest start that the unit
+// knows of. If the file has changed behind it, they are counted from the start of the file.
+bool previous_segmented(lub& unit, int64_t& position) {
+  const int64_t origin = known_start_before(unit, position);
+  if (count_off_records(unit, origin, position)) return true;
+  forget_records_from(unit, 0);
+  return origin != 0 && count_off_records(unit, 0, position);
 }
 
 constexpr int64_t first_block = sizeof blocked_start_byte;

@@ -9,6 +9,7 @@
 #include "units/records/buffer.h"
 #include "units/records/carriage_control.h"
 #include "units/records/layouts.h"
+#include "units/records/record_starts.h"
 #include "units/table/file_table.h"
 
 namespace tavrun {
@@ -139,6 +140,7 @@ Status for__put_su(lub& unit) {
     store_length_word(unit, end, length);
     end += length_word_size;
   } else if (unit.record_type == RecordType::segmented) {
+    forget_records_from(unit, unit.file_pos + (start - unit.buf_base));
     store(start, uint16_t(end - start - segment_word_size));
     if ((end - start) % 2 != 0) *end++ = '\0';
   } else if (unit.record_type == RecordType::fixed) {
