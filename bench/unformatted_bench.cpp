@@ -187,9 +187,9 @@ void direct_read_c(benchmark::State& state) {
 const bench::Workload workloads[] = {
     {"record_write", 0.85, record_write_ours, record_write_c},
     {"record_read", 0.80, record_read_ours, record_read_c},
-    {"big_write", 1.1, big_write_ours<false>, big_write_c},
-    {"big_read", 1.1, big_read_ours<false>, big_read_c},
-    {"swapped_write", 1.4, big_write_ours<true>, big_write_c},
+    {"big_write", 1.05, big_write_ours<false>, big_write_c},
+    {"big_read", 1.05, big_read_ours<false>, big_read_c},
+    {"swapped_write", 1.2, big_write_ours<true>, big_write_c},
     {"swapped_read", 1.2, big_read_ours<true>, big_read_c},
     {"direct_read", 1.6, direct_read_ours, direct_read_c},
 };

@@ -164,13 +164,14 @@ void for__cvt_foreign_write(Conversion conversion, std::span<const char> values,
   std::memcpy(out + at, values.data() + at, values.size() - at);
 }
 
-void for__cvt_foreign_read(Conversion conversion, std::span<char> values) {
+void for__cvt_foreign_read(Conversion conversion, std::span<const char> values, char* out) {
   const size_t size = conversion.value_size;
-  if (conversion.only_reverses()) return reverse_values(size, values, values.data());
+  if (conversion.only_reverses()) return reverse_values(size, values, out);
+  if (out != values.data()) std::memcpy(out, values.data(), values.size());
   for (size_t at = 0; at + size <= values.size(); at += size) {
     char converted[sizeof(double)];
     if (convert_value(conversion.converter, &values[at], converted)) {
-      std::memcpy(&values[at], converted, size);
+      std::memcpy(out + at, converted, size);
     }
   }
 }

@@ -29,8 +29,8 @@ Conversion conversion_from_file(const lub& unit, const for_item_info& item);
 // converter's substitute stands for it.
 void for__cvt_foreign_write(Conversion conversion, std::span<const char> values, char* out);
 
-// Gives `values`, which have just been read, their form in memory. One that has none is reported
-// and keeps the file's bytes.
-void for__cvt_foreign_read(Conversion conversion, std::span<char> values);
+// Puts the form in memory of `values`, which have just been read, at `out`, which may be where
+// they are. One that has none is reported and keeps the file's bytes.
+void for__cvt_foreign_read(Conversion conversion, std::span<const char> values, char* out);
 
 }  // namespace tavrun

@@ -80,7 +80,7 @@ Status keep_in_buffer(lub& unit, OutputRecord& record, size_t length) {
 // ---- Sending
 
 Status send(lub& unit, std::span<const char> bytes) {
-  return write_bytes(unit, bytes.data(), bytes.size()) ? ok : msg::write_error;
+  return write_straight_out(unit, bytes.data(), bytes.size()) ? ok : msg::write_error;
 }
 
 Status send_length_word(lub& unit, int32_t length) {

@@ -50,13 +50,23 @@ Status get_bytes(lub& unit, InputRecord& record, std::span<char> bytes) {
   }
 }
 
+// Values that the buffer does not hold come in batches through the scratch area, and so reach the
+// program's memory once, in their own form.
 Status get_converted(lub& unit, InputRecord& record, Conversion conversion,
                      std::span<char> values) {
+  if (values.size() <= room_left(unit)) {
+    if (Status s = get_bytes(unit, record, values)) return s;
+    for__cvt_foreign_read(conversion, values, values.data());
+    return ok;
+  }
+  const size_t most = std::min(values.size(), conversion.batch_size());
+  char* batch = nullptr;
+  if (Status s = batch_area(unit, most, batch)) return s;
   while (!values.empty()) {
-    const std::span<char> batch = values.first(std::min(values.size(), conversion.batch_size()));
-    if (Status s = get_bytes(unit, record, batch)) return s;
-    for__cvt_foreign_read(conversion, batch);
-    values = values.subspan(batch.size());
+    const size_t count = std::min(values.size(), most);
+    if (Status s = get_bytes(unit, record, {batch, count})) return s;
+    for__cvt_foreign_read(conversion, {batch, count}, values.data());
+    values = values.subspan(count);
   }
   return ok;
 }
@@ -102,7 +112,7 @@ Status read_whole_record(lub& unit, const for_item_info& item, Status (*read_int
   if (Status s = read_into(unit, item.address)) return s;
   count_record(unit);
   if (const Conversion conversion = conversion_of(unit, item); conversion.needed()) {
-    for__cvt_foreign_read(conversion, {item.address, item.length});
+    for__cvt_foreign_read(conversion, {item.address, item.length}, item.address);
   }
   return ok;
 }

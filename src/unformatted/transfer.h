@@ -33,6 +33,17 @@ inline void fill_front(lub& unit, std::span<char>& bytes) {
   bytes = bytes.subspan(count);
 }
 
+// A batch of `size` bytes in the unit's scratch area, where values wait between the file and the
+// program while they change their form. It starts on a page, with a page to spare on either side,
+// because the kernel copies fastest from whole pages to whole pages.
+inline constexpr size_t page_size = 4096;
+[[nodiscard]] inline Status batch_area(lub& unit, size_t size, char*& batch) {
+  if (Status s = unit.scratch_area.reserve(size + 2 * page_size)) return s;
+  char* const area = unit.scratch_area.data;
+  batch = area + -reinterpret_cast<uintptr_t>(area) % page_size;
+  return ok;
+}
+
 // Calls `move` for each run of an item that has bytes, until one call fails.
 template <typename Move>
 [[nodiscard]] Status for_each_run(const for_item_info& item, Move move) {

@@ -83,14 +83,12 @@ Status put_bytes(lub& unit, std::span<const char> bytes, size_t grain) {
   }
 }
 
-// The kernel copies fastest from whole pages to whole pages. So a batch starts on one, and what it
-// has beyond the last page boundary of the file is kept for the next.
+// What a batch has beyond the last page boundary of the file is kept for the next, so that each
+// write that goes straight to the file starts on a page.
 Status put_in_batches(lub& unit, Conversion conversion, std::span<const char> values) {
-  constexpr size_t page_size = 4096;
   const size_t most = std::min(values.size(), conversion.batch_size());
-  if (Status s = unit.scratch_area.reserve(most + 2 * page_size)) return s;
-  char* const area = unit.scratch_area.data;
-  char* const batch = area + -reinterpret_cast<uintptr_t>(area) % page_size;
+  char* batch = nullptr;
+  if (Status s = batch_area(unit, most, batch)) return s;
 
   const auto& record = statement_state<OutputRecord>(unit);
   const size_t grain = conversion.only_reverses() ? conversion.value_size : 1;

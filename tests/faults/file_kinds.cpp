@@ -28,6 +28,14 @@ int32_t in_one_call(Statement s, auto& r) {
   return s.run(entry, Items(r.text));
 }
 
+// The text as INTEGER(2) values and an odd last character, so that a unit that swaps bytes does.
+template <auto entry>
+int32_t as_integers(Statement s, auto& r) {
+  const size_t even = r.text.size() & ~size_t{1};
+  const Item values = {FOR_TYPE_INTEGER2, FOR_PASS_BLOCK, {even, slot(r.text.data())}};
+  return s.run(entry, Items().add(values).add(Item(std::string_view(r.text).substr(even))));
+}
+
 template <auto entry>
 int32_t by_number(Statement s, auto& r) {
   return s.run(entry, Items(r.text), r.number);
@@ -65,6 +73,7 @@ const Transfers namelist = {as_group<for_write_seq_nml>, as_group<for_read_seq_n
 const Transfers whole = {in_one_call<for_write_seq>, in_one_call<for_read_seq>};
 const Transfers halves = {in_two_calls<for_write_seq, for_write_seq_xmit>,
                           in_two_calls<for_read_seq, for_read_seq_xmit>};
+const Transfers swapped = {as_integers<for_write_seq>, as_integers<for_read_seq>};
 const Transfers numbered = {by_number<for_write_dir>, by_number<for_read_dir>};
 const Transfers positioned = {by_position<for_write_seq>, by_position<for_read_seq>};
 
@@ -104,6 +113,7 @@ const std::vector<FileKind>& file_kinds() {
       {"Variable", halves, sequential, {small, bytes}, 5000},
       {"HugeVariable", halves, sequential, {bytes}, 2 * huge},
       {"BigEndian", whole, sequential, {small, bytes, {FOR_KEY_CONVERT, "BIG_ENDIAN"}}, 5000},
+      {"HugeBigEndian", swapped, sequential, {bytes, {FOR_KEY_CONVERT, "BIG_ENDIAN"}}, 2 * huge},
       {"Segmented", halves, sequential, {small, bytes, segmented, recl(200)}, 3000},
       {"Blocked", halves, sequential, {small, bytes}, 3000, iostat | FOR_IO_ALT_LAYOUTS},
       {"Fixed", whole, exact | backspaces, {small, bytes, fixed, recl(100)}, 400},

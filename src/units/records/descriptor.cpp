@@ -25,28 +25,37 @@ Place usual_place(const lub& unit) {
   return unit.acc_sequential ? Place::descriptor : Place::offset;
 }
 
-int64_t read_once(lub& unit, Place place, char* into, size_t wanted, int64_t offset) {
-  const size_t size = std::min(wanted, unit.block_size);
+// How many bytes one call may move: a block, or for the program's own memory all that is wanted.
+enum class Calls { by_block, fewest };
+
+int64_t read_once(lub& unit, Place place, char* into, size_t wanted, int64_t offset,
+                  Calls calls = Calls::by_block) {
+  const size_t size = calls == Calls::fewest ? wanted : std::min(wanted, unit.block_size);
   return system_call(unit, [&] {
     return place == Place::offset ? pread64(unit.fd, into, size, offset)
                                   : read(unit.fd, into, size);
   });
 }
 
-bool read_all(lub& unit, Place place, char* into, size_t wanted, int64_t offset, size_t& got) {
+bool read_all(lub& unit, Place place, char* into, size_t wanted, int64_t offset, size_t& got,
+              Calls calls = Calls::by_block) {
   for (got = 0; got < wanted;) {
-    const int64_t count = read_once(unit, place, into + got, wanted - got, offset + int64_t(got));
+    const int64_t count =
+        read_once(unit, place, into + got, wanted - got, offset + int64_t(got), calls);
     if (count <= 0) return count == 0;
     got += count;
   }
   return true;
 }
 
-bool write_all(lub& unit, Place place, const char* data, size_t length, int64_t& offset) {
+bool write_all(lub& unit, Place place, const char* data, size_t length, int64_t& offset,
+               Calls calls = Calls::by_block) {
   while (length != 0) {
-    // A long write keeps to the file's block boundaries, so that no page is written in two parts.
-    const size_t size =
-        length <= unit.block_size ? length : unit.block_size - offset % unit.block_size;
+    // A long write by blocks keeps to the file's block boundaries, so that no page is written in
+    // two parts.
+    const size_t size = calls == Calls::fewest || length <= unit.block_size
+                            ? length
+                            : unit.block_size - offset % unit.block_size;
     const int64_t count = system_call(unit, [&] {
       return place == Place::offset ? pwrite64(unit.fd, data, size, offset)
                                     : write(unit.fd, data, size);
@@ -77,12 +86,20 @@ bool for__read_input(lub& unit, char* into, size_t wanted, int64_t offset, size_
   return read_all(unit, usual_place(unit), into, wanted, offset, got);
 }
 
+bool read_straight_in(lub& unit, char* into, size_t wanted, int64_t offset, size_t& got) {
+  return read_all(unit, usual_place(unit), into, wanted, offset, got, Calls::fewest);
+}
+
 bool read_at(lub& unit, char* into, size_t wanted, int64_t offset, size_t& got) {
   return read_all(unit, Place::offset, into, wanted, offset, got);
 }
 
 bool write_bytes(lub& unit, const char* data, size_t length) {
   return write_all(unit, usual_place(unit), data, length, unit.file_pos);
+}
+
+bool write_straight_out(lub& unit, const char* data, size_t length) {
+  return write_all(unit, usual_place(unit), data, length, unit.file_pos, Calls::fewest);
 }
 
 bool write_at(lub& unit, const char* data, size_t length, int64_t offset) {

@@ -22,6 +22,13 @@ Status fail_with_errno(lub& unit, Status message);
 [[nodiscard]] bool for__read_input(lub& unit, char* into, size_t wanted, int64_t offset,
                                    size_t& got);
 
+// These two move bytes between the file and the program's own memory, bypassing the buffer, in as
+// few calls as the system allows: the kernel moves a long run fastest in one piece, and the
+// program's data is where it has to be already. Otherwise as for__read_input and write_bytes.
+[[nodiscard]] bool read_straight_in(lub& unit, char* into, size_t wanted, int64_t offset,
+                                    size_t& got);
+[[nodiscard]] bool write_straight_out(lub& unit, const char* data, size_t length);
+
 // Reads from a seekable file without moving the descriptor, until `wanted` bytes or the end.
 [[nodiscard]] bool read_at(lub& unit, char* into, size_t wanted, int64_t offset, size_t& got);
 

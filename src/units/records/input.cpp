@@ -245,7 +245,7 @@ bool worth_reading_straight(const lub& unit, size_t count) {
 Status read_straight(lub& unit, char*& into, size_t& count, size_t wanted) {
   move_rest_to_front(unit);
   size_t got = 0;
-  const bool sound = for__read_input(unit, into, wanted, unit.file_pos, got);
+  const bool sound = read_straight_in(unit, into, wanted, unit.file_pos, got);
   unit.file_pos += int64_t(got);
   into += got;
   count -= got;
