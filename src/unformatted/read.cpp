@@ -20,7 +20,7 @@ constexpr unsigned modes_of_formatted_input = blank_mode | decimal_mode | pad_mo
 struct InputRecord {
   Layout layout;
   InputBlock block;
-  int64_t offset;  // of its first byte in the file
+  int64_t offset;  // SEGMENTED: of its first byte in the file
 };
 
 Conversion conversion_of(const lub& unit, const for_item_info& item) {
@@ -137,7 +137,7 @@ Status continue_direct(lub& unit, ItemList items) {
 Status start_sequential(lub& unit) {
   InputRecord& record = new_statement_state<InputRecord>(unit);
   record.layout = sequential_layout(unit);
-  record.offset = logical_pos(unit);
+  if (record.layout == Layout::segmented) record.offset = logical_pos(unit);
   if (Status s = read_next_record(unit)) return s;
   switch (record.layout) {
     case Layout::blocked: return start_blocked_input(unit, record.block);
