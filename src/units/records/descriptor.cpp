@@ -25,7 +25,7 @@ Place usual_place(const lub& unit) {
   return unit.acc_sequential ? Place::descriptor : Place::offset;
 }
 
-// How many bytes one call may move: a block, or for the program's own memory all that is wanted.
+// How many bytes one call may move: a block, or all that is wanted.
 enum class Calls { by_block, fewest };
 
 int64_t read_once(lub& unit, Place place, char* into, size_t wanted, int64_t offset,

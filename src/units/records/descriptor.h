@@ -22,9 +22,9 @@ Status fail_with_errno(lub& unit, Status message);
 [[nodiscard]] bool for__read_input(lub& unit, char* into, size_t wanted, int64_t offset,
                                    size_t& got);
 
-// These two move bytes between the file and the program's own memory, bypassing the buffer, in as
-// few calls as the system allows: the kernel moves a long run fastest in one piece, and the
-// program's data is where it has to be already. Otherwise as for__read_input and write_bytes.
+// These two are for bytes that bypass the buffer, on their way to or from the program's memory:
+// they move in as few calls as the system allows, whatever the block size, because the kernel
+// moves a long run fastest in one piece. Otherwise as for__read_input and write_bytes.
 [[nodiscard]] bool read_straight_in(lub& unit, char* into, size_t wanted, int64_t offset,
                                     size_t& got);
 [[nodiscard]] bool write_straight_out(lub& unit, const char* data, size_t length);
