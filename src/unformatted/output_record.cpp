@@ -41,17 +41,16 @@ bool is_free_of_recl(const lub& unit, size_t length) {
          record_area(unit) >= unit.block_size;
 }
 
-// A default record length grows, for good, until the buffer takes a block.
+// A default record length grows, for good, until the buffer takes a block. The buffer grows only
+// as far as the record needs, buffered or not: how long a line BACKSPACE can step back over is
+// bounded by the buffer, and holding records back must not change that bound.
 Status grow_towards_block(lub& unit, size_t length) {
   constexpr size_t least_growth = 512, share = 8, step = 16;
   const size_t area = record_area(unit);
   if (!unit.recl_growable || area >= unit.block_size || bypasses_buffer(unit, length)) return ok;
   const size_t wanted =
       (std::max({least_growth, length, unit.recl / share}) + step - 1) / step * step;
-  if (Status s = for__adjust_buffer(unit, std::min(wanted, unit.block_size - area))) return s;
-  // Records are held back only while two of full length fit behind them.
-  const size_t holding_size = 3 * unit.recl;
-  return unit.buffered && unit.buf_size < holding_size ? resize_buffer(unit, holding_size) : ok;
+  return for__adjust_buffer(unit, std::min(wanted, unit.block_size - area));
 }
 
 bool can_go_back(const lub& unit) {

@@ -191,6 +191,27 @@ TEST(Backspace, FromTheEndOfAFileThatItDidNotWrite) {
   }
 }
 
+// A line that outgrows the buffer cannot be stepped back over. A long record grows the buffer as
+// far as it needs, and no further for a unit that holds records back, so both get the same answer.
+TEST(Backspace, OverALongLineGetsTheSameAnswerBufferedOrNot) {
+  const std::string piece(1000, 'x');
+  for (const auto& [pieces, result] : {std::pair{5, 0}, std::pair{12, 23}}) {
+    for (const char* buffered : {"NO", "YES"}) {
+      SCOPED_TRACE(testing::Message() << pieces << " pieces, BUFFERED=" << buffered);
+      open_on(
+          std::string(2000, 'a'),
+          {unformatted, {FOR_KEY_RECORDTYPE, "STREAM_LF"}, append, {FOR_KEY_BUFFERED, buffered}});
+      Items items;
+      for (int i = 0; i < pieces; ++i) items.add(piece);
+      ASSERT_EQ(Statement{10}.run(for_write_seq, items), 0);
+      const int64_t end = position();
+      EXPECT_EQ(backspace(10), result);
+      EXPECT_EQ(position(), result == 0 ? 0 : end);
+      EXPECT_EQ(read_record(10, 1), result == 0 ? "a" : "<-1>");
+    }
+  }
+}
+
 TEST(Backspace, AfterAnEndFileRecordLetsNewRecordsReplaceIt) {
   for (const auto& [before, after] :
        {std::pair{"a\n\x1A\n", "a\nb\n"}, std::pair{"a\x1A\n", "a\x1A\nb\n"}}) {
