@@ -9,9 +9,11 @@
 #include <string_view>
 
 #include "core/text.h"
+#include "program/whole_records.h"
 #include "tavrun/program.h"
 #include "tavrun/stop.h"
 #include "units/async/async_units.h"
+#include "units/positioning/flush.h"
 #include "units/records/output.h"
 #include "units/statement/frame.h"
 
@@ -29,9 +31,34 @@ void finish_standard_output() {
   }
 }
 
+bool is_fixed_on_standard_output(const lub& unit) {
+  return unit.fd == STDOUT_FILENO && unit.record_type == RecordType::fixed && unit.recl != 0 &&
+         !is_in_mid_statement(unit);
+}
+
+// A FIXED unit on standard output keeps its file a whole number of records: the text and the
+// prompt go through it as records of their own, and reach the file before the wait.
+bool prompt_through_fixed_unit(std::string_view text) {
+  const TableGuard table;
+  for (int32_t number : standard_output_units) {
+    const lub* found = find_unit(number);
+    if (found == nullptr || !is_fixed_on_standard_output(*found)) continue;
+    run_statement({nullptr, number, 0}, {StatementKind::pause}, [&](lub& unit) {
+      if (Status s = text.empty() ? ok : write_whole_records(unit, "", text)) return s;
+      if (Status s = write_whole_records(unit, "", "PAUSE prompt> ")) return s;
+      return flush_unit(unit);
+    });
+    return true;
+  }
+  return false;
+}
+
 void write_prompt(const char* text, int32_t length) {
-  if (length == 0) std::fputs("FORTRAN PAUSE", stdout);
-  if (length > 0) std::fwrite(text, 1, length, stdout);
+  const std::string_view shown = length == 0  ? std::string_view("FORTRAN PAUSE")
+                                 : length > 0 ? std::string_view(text, size_t(length))
+                                              : std::string_view();
+  if (prompt_through_fixed_unit(shown)) return;
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
   std::fputs("\nPAUSE prompt> ", stdout);
   std::fflush(stdout);
 }

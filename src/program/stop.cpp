@@ -10,6 +10,7 @@
 
 #include "core/diagnostics.h"
 #include "core/messages.h"
+#include "program/whole_records.h"
 #include "units/records/buffer.h"
 #include "units/records/output.h"
 #include "units/statement/frame.h"
@@ -43,9 +44,25 @@ Status put_whole(lub& unit, std::string_view text) {
 
 Status end_record(lub& unit) { return unit.formatted ? for__put_sf(unit) : for__put_su(unit); }
 
-// On a FIXED unit the text goes on in further records of RECL, the last one padded as any short
-// record is, so that the file stays a whole number of records.
-Status write_record(lub& unit, std::string_view prefix, std::string_view text) {
+// Answers as an I/O statement does.
+int32_t announce_stop(std::string_view text, for_io_stmt_flags flags, bool is_error) {
+  const bool dos_style = (flags & FOR_IO_DOS_STYLE) != 0;
+  if (text.empty() && !dos_style) return 0;
+
+  char prefix[64] = "";
+  if (dos_style && (is_error || text.empty())) {
+    format_message(prefix, is_error ? msg::return_code : msg::stop_text);
+  }
+  constexpr StatementForm form = {
+      .kind = StatementKind::stop,
+      .implicit_open = {Access::sequential, OpenStatus::unknown, Form::formatted}};
+  return run_statement({nullptr, dos_style ? FOR_UNIT_STDOUT : FOR_UNIT_STDERR, flags}, form,
+                       [&](lub& unit) { return write_whole_records(unit, prefix, text); });
+}
+
+}  // namespace
+
+Status write_whole_records(lub& unit, std::string_view prefix, std::string_view text) {
   const bool has_control = unit.formatted && unit.carriage_control == CarriageControl::fortran;
   const bool fixed = unit.record_type == RecordType::fixed && unit.recl != 0;
   if (Status s = start_record(unit)) return s;
@@ -66,23 +83,6 @@ Status write_record(lub& unit, std::string_view prefix, std::string_view text) {
   return end_record(unit);
 }
 
-// Answers as an I/O statement does.
-int32_t announce_stop(std::string_view text, for_io_stmt_flags flags, bool is_error) {
-  const bool dos_style = (flags & FOR_IO_DOS_STYLE) != 0;
-  if (text.empty() && !dos_style) return 0;
-
-  char prefix[64] = "";
-  if (dos_style && (is_error || text.empty())) {
-    format_message(prefix, is_error ? msg::return_code : msg::stop_text);
-  }
-  constexpr StatementForm form = {
-      .kind = StatementKind::stop,
-      .implicit_open = {Access::sequential, OpenStatus::unknown, Form::formatted}};
-  return run_statement({nullptr, dos_style ? FOR_UNIT_STDOUT : FOR_UNIT_STDERR, flags}, form,
-                       [&](lub& unit) { return write_record(unit, prefix, text); });
-}
-
-}  // namespace
 }  // namespace tavrun
 
 int32_t for_stop_core(const char* text, int32_t length, for_io_stmt_flags flags, int32_t code,

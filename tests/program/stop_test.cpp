@@ -222,6 +222,22 @@ TEST(Pause, EndsTheOpenLineBeforeItsText) {
   EXPECT_EQ(run.out, "line\r\nwait\nPAUSE prompt> ");
 }
 
+TEST(Pause, KeepsAFixedStandardOutputInWholeRecords) {
+  const ChildResult run = run_child([] {
+    answer_with("\n");
+    open_unit(6, {{FOR_KEY_RECL, 10}, {FOR_KEY_RECORDTYPE, "FIXED"}});
+    for_pause("a PAUSE text of 22 ch.", 22);
+    for_rtl_finish_();
+  });
+  EXPECT_EQ(run.out,
+            "a PAUSE te"
+            "xt of 22 c"
+            "h.        "
+            "PAUSE prom"
+            "pt>       ");
+  EXPECT_EQ(run.status, 0);
+}
+
 TEST(Pause, InTheBackgroundWaitsForTheSignalThatItNames) {
   const ChildResult run = run_child([] {
     alarm(30);
