@@ -71,13 +71,23 @@ struct Prefixes {
   bool short_addresses = false;
 };
 
+// The instruction prefixes that may stand before an x87 store, by their bytes.
+namespace prefix {
+constexpr uint8_t rex_mask = 0xF0, rex = 0x40;  // 0x40 to 0x4F: REX, with W, R, X and B below
+constexpr uint8_t fs = 0x64, gs = 0x65;
+constexpr uint8_t address_size = 0x67;
+// ES, CS, SS and DS overrides (flat in 64-bit mode), operand size, LOCK, REPNE and REP, which
+// change neither the operand's address nor its size for an x87 store.
+constexpr uint8_t without_effect[] = {0x26, 0x2E, 0x36, 0x3E, 0x66, 0xF0, 0xF2, 0xF3};
+}  // namespace prefix
+
 bool take_prefix(uint8_t byte, Prefixes& prefixes) {
-  constexpr uint8_t plain[] = {0x26, 0x2E, 0x36, 0x3E, 0x66, 0xF0, 0xF2, 0xF3};
-  if ((byte & 0xF0) == 0x40) {
+  const auto& plain = prefix::without_effect;
+  if ((byte & prefix::rex_mask) == prefix::rex) {
     prefixes.rex = byte;
-  } else if (byte == 0x64 || byte == 0x65) {
+  } else if (byte == prefix::fs || byte == prefix::gs) {
     prefixes.other_segment = true;
-  } else if (byte == 0x67) {
+  } else if (byte == prefix::address_size) {
     prefixes.short_addresses = true;
   } else if (std::count(std::begin(plain), std::end(plain), byte) == 0) {
     return false;
