@@ -82,7 +82,12 @@ Status get_converted(lub& unit, InputRecord& record, Conversion conversion,
 // Answers ok at the end of the list.
 Status get_items(lub& unit, InputRecord& record, ItemList items) {
   const bool lie_as_in_memory = !unit.convert_active && record.layout != Layout::blocked;
-  while (!items.at_marker()) {
+  const auto get = [](const char* cursor, char* variable, size_t size) {
+    copy_bytes(variable, cursor, size);
+  };
+  for (;;) {
+    if (lie_as_in_memory) items = move_leading_scalars(unit, items, get);
+    if (items.at_marker()) break;
     for_item_info item;
     if (Status s = for__desc_ret_item(items, item)) return s;
     if (item.length == 0) continue;

@@ -3,6 +3,7 @@
 
 #include "core/bytes.h"
 #include "units/lub.h"
+#include "units/statement/items.h"
 
 namespace tavrun {
 
@@ -42,6 +43,25 @@ inline constexpr size_t page_size = 4096;
   char* const area = unit.scratch_area.data;
   batch = area + -reinterpret_cast<uintptr_t>(area) % page_size;
   return ok;
+}
+
+// Moves the numeric and logical scalars passed by address at the front of `items` that fit before
+// the record's limit, the common items of an unformatted transfer, by `move(cursor, variable,
+// size)`, and answers the rest of the list.
+template <typename Move>
+ItemList move_leading_scalars(lub& unit, ItemList items, Move move) {
+  const for_item_desc* desc = items.descs;
+  const uint64_t* slot = items.slots;
+  char* cursor = unit.buf_cursor;
+  for (;; ++desc, ++slot) {
+    const bool scalar = desc->kind == FOR_PASS_ADDRESS && desc->type < FOR_TYPE_COUNT;
+    const size_t size = scalar ? for__dsc_itm_table[desc->type] : 0;
+    if (size == 0 || size > size_t(unit.rec_limit - cursor)) break;
+    move(cursor, reinterpret_cast<char*>(*slot), size);
+    cursor += size;
+  }
+  unit.buf_cursor = cursor;
+  return {desc, slot};
 }
 
 // Calls `move` for each run of an item that has bytes, until one call fails.

@@ -123,7 +123,12 @@ Status put_converted(lub& unit, Conversion conversion, std::span<const char> val
 
 // Answers ok at the end of the list.
 Status put_items(lub& unit, ItemList items) {
-  while (!items.at_marker()) {
+  const auto put = [](char* cursor, const char* variable, size_t size) {
+    copy_bytes(cursor, variable, size);
+  };
+  for (;;) {
+    if (!unit.convert_active) items = move_leading_scalars(unit, items, put);
+    if (items.at_marker()) break;
     for_item_info item;
     if (Status s = for__desc_ret_item(items, item)) return s;
     if (item.length == 0) continue;
