@@ -312,7 +312,8 @@ TEST(Endfile, WritesAnEndFileRecordUnderTheCompatibilityDefaults) {
       {{{FOR_KEY_RECORDTYPE, "STREAM_CRLF"}}, "\x1A\r\n"},
       {{{FOR_KEY_CARRIAGECONTROL, "FORTRAN"}}, "\x1A\r"},
       {{fixed, {FOR_KEY_RECL, 3}}, "\x1A  "},
-      {{{FOR_KEY_FORM, "BINARY"}}, "\x1A"},
+      {{{FOR_KEY_FORM, "BINARY"}}, ""},
+      {{unformatted, {FOR_KEY_ACCESS, "STREAM"}}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(&c - cases);
@@ -322,6 +323,19 @@ TEST(Endfile, WritesAnEndFileRecordUnderTheCompatibilityDefaults) {
     EXPECT_EQ(eof(10), -1);
     close_unit(10);
     EXPECT_EQ(file_bytes("f"), c.bytes);
+  }
+}
+
+// A file without records has no room for an end mark: what ENDFILE wrote would come back as data.
+TEST(Endfile, LeavesNothingToReadBackInAFileWithoutRecords) {
+  for (const Keys& keys :
+       {Keys{{FOR_KEY_FORM, "BINARY"}}, Keys{unformatted, {FOR_KEY_ACCESS, "STREAM"}}}) {
+    open_on("", keys, compat);
+    ASSERT_EQ(Statement{10}.run(for_write_seq, Items("data")), 0);
+    EXPECT_EQ(endfile(10), 0);
+    EXPECT_EQ(rewind_unit(10), 0);
+    EXPECT_EQ(read_record(10, 4), "data");
+    EXPECT_EQ(read_record(10, 1), "<-1>");
   }
 }
 

@@ -78,7 +78,11 @@ Status end_file(lub& unit) {
   if (Status s = write_held_records(unit)) return s;
   if (!can_be_ended(unit) || !return_to_end_of_blocks(unit)) return msg::endfile_error;
   if (Status s = for__flush_readahead(unit)) return s;
-  const bool marks = writes_end_file_records(unit);
+  // Among bytes without records an end-file record would be read back as data, so that a READ
+  // that should meet the end of the file would get a byte that the program never wrote.
+  const bool plain_bytes =
+      !unit.formatted && !unit.blocked && unit.record_type == RecordType::stream;
+  const bool marks = writes_end_file_records(unit) && !plain_bytes;
   if (Status s = marks ? mark_end_of_file(unit) : cut_file(unit)) return s;
 
   // A blocked file that has any bytes left has lost the one that ends it.
