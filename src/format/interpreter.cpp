@@ -214,19 +214,57 @@ bool is_empty(const FormatWalk& format) {
   return decode(format.fmt_start + decode(format.fmt_start).size).code == FOR_FMT_END;
 }
 
+// The step of a plain format ends as the walk over its items would: at FOR_FMT_END it reverts to
+// the start, and leaves d and e as they were.
+Status take_plain_step(FormatWalk& format) {
+  const PlainStep& step = *format.plain.next++;
+  format.fs.code = step.code;
+  format.fs.w = step.w;
+  format.repeat_left = step.repeat;
+  if (step.code == FOR_FMT_END) {
+    format.plain.next = format.plain.first;
+    format.fmt_pos = format.reversion;
+    return ok;
+  }
+  format.fs.d = step.d;
+  format.fs.e = step.e;
+  format.data_met = true;
+  return ok;
+}
+
 }  // namespace
+
+size_t plain_steps_of(const char* items, std::span<PlainStep, most_plain_steps> steps) {
+  FormatWalk walk;
+  size_t count = 0;
+  for (const char* position = items + decode(items).size; count < steps.size(); ++count) {
+    const Item item = decode(position);
+    position += item.size;
+    if (item.code == FOR_FMT_END) {
+      steps[count++] = {FOR_FMT_END, 1, 0, 0, 0};
+      return count;
+    }
+    if (item.vfe_flags != 0 || !is_data_edit(item.code)) return 0;
+    if (stop_at_data_edit(walk, item) != ok) return 0;
+    steps[count] = {walk.fs.code, walk.repeat_left, int32_t(walk.fs.w), walk.fs.d, walk.fs.e};
+  }
+  return 0;
+}
 
 Status start_format(FormatWalk& format, lub& unit, const void* argument) {
   const char* items = static_cast<const char*>(argument);
   if (unit.has_flag(FOR_IO_FORMAT_IS_TEXT)) {
     const auto& text = *static_cast<const for_fmt_text_desc*>(argument);
-    if (Status s = find_or_compile(unit, text, items)) return s;
+    const PlainStep* steps = nullptr;
+    if (Status s = find_or_compile(unit, text, items, steps)) return s;
+    format.plain = {steps, steps};
   }
   format.fmt_start = format.fmt_pos = format.reversion = items;
   return ok;
 }
 
 Status for__interp_fmt(FormatWalk& format, const lub& unit, Status outlook) {
+  if (format.plain.next != nullptr) return take_plain_step(format);
   for (;;) {
     const char* const position = format.fmt_pos;
     Item item = decode(position);

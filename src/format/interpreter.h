@@ -1,10 +1,28 @@
 // Walking a compiled format: groups, repeats, modes and reversion.
 #pragma once
 
+#include <span>
+
 #include "format/data_list.h"
 #include "format/format_state.h"
 
 namespace tavrun {
+
+// One data edit descriptor of a plain format, decoded as the walk would give it.
+struct PlainStep {
+  for_fmt_code code;
+  int32_t repeat;
+  int32_t w;
+  int32_t d;
+  int32_t e;
+};
+
+// A plain format has data edit descriptors alone, without groups or variable expressions. Its steps
+// end in one of FOR_FMT_END.
+struct PlainFormat {
+  const PlainStep* first;
+  const PlainStep* next;
+};
 
 // Where a statement stands in its format.
 struct FormatWalk {
@@ -27,8 +45,17 @@ struct FormatWalk {
   const char* fmt_pos = nullptr;
   const char* reversion = nullptr;
   const char* literal_text = nullptr;
+  PlainFormat plain = {};  // its steps, when the format is known to be plain; the walk then takes
+                           // them in place of decoding items
   Group groups[FOR_FMT_MAX_DEPTH];
 };
+
+// The most steps that a format is decoded into ahead of use.
+inline constexpr size_t most_plain_steps = 16;
+
+// Decodes a compiled format into `steps`, FOR_FMT_END among them, if it is plain and has room
+// there; otherwise answers 0.
+size_t plain_steps_of(const char* items, std::span<PlainStep, most_plain_steps> steps);
 
 // Starts on the format argument of the statement that holds `unit`, compiling it if it is text.
 [[nodiscard]] Status start_format(FormatWalk& format, lub& unit, const void* argument);
