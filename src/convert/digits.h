@@ -91,6 +91,22 @@ inline void write_decimal(char* field, int width, uint64_t value, int count) {
   write_short_decimal(field, width, value, count);
 }
 
+// A zero that shows no digit shows no sign either.
+inline bool shows_plus(int64_t value, int m, bool plus) { return plus && (value != 0 || m != 0); }
+
+// Fills a field with blanks, the sign and `count` digits of `value`. False, with the field
+// untouched, if the sign does not fit. Requires decimal_length(value) <= count <= width and
+// width > 0. Signs come in no predictable order, so they select a character and never a branch.
+inline bool write_signed_decimal(char* field, int width, uint64_t value, int count, bool negative,
+                                 bool plus) {
+  const int spare = width - count;
+  if (spare < int{negative} || spare < int{plus}) return false;
+  const char sign = (plus ? "+-" : " -")[negative];
+  write_decimal(field, width, value, count);
+  if (spare != 0) field[spare - 1] = sign;
+  return true;
+}
+
 // The `count` characters at `text`, 1 to 8 of them, as the end of a word that starts with blanks.
 inline TextWord load_last_characters(const char* text, int count) {
   TextWord word;

@@ -15,24 +15,19 @@ namespace {
 
 constexpr char digit_characters[] = "0123456789ABCDEF";
 
-// Signs come in no predictable order, so they select a character and never a branch.
 int decimal_to_text(uint64_t magnitude, bool negative, bool plus, int w, int m, char* dst) {
-  const int count = std::max(decimal_length(magnitude), m);
-  const int spare = w - count;
-  if (spare < int{negative} || spare < int{plus}) return overflow_field(dst, w);
-  const char sign = (plus ? "+-" : " -")[negative];
-  write_decimal(dst, w, magnitude, count);
-  if (spare != 0) dst[spare - 1] = sign;
-  return CVT_TEXT_OK;
+  return write_signed_decimal(dst, w, magnitude, std::max(decimal_length(magnitude), m), negative,
+                              plus)
+             ? CVT_TEXT_OK
+             : overflow_field(dst, w);
 }
 
 [[gnu::flatten]] int signed_to_text(int64_t value, int w, int m, cvt_options opts, char* dst) {
   if (w == 0) return CVT_TEXT_OK;
   if (w < 0 || m < 0) return CVT_TEXT_BAD_LENGTH;
   if (opts > CVT_OPT_PLUS) return CVT_TEXT_BAD_OPTIONS;
-  // A zero that shows no digit shows no sign either.
-  const bool plus = opts == CVT_OPT_PLUS && (value != 0 || m != 0);
-  return decimal_to_text(magnitude_of(value), value < 0, plus, w, m, dst);
+  return decimal_to_text(magnitude_of(value), value < 0, shows_plus(value, m, opts == CVT_OPT_PLUS),
+                         w, m, dst);
 }
 
 // Fills the columns before the last `count`: zeros up to `m` digits in all, and blanks.

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "convert/digits.h"
+#include "core/bytes.h"
 #include "format/columns.h"
 #include "format/field_widths.h"
 #include "units/records/carriage_control.h"
@@ -126,6 +128,28 @@ Status write_minimal_field(lub& unit, const for_fmt_state& fs, const Value& valu
   return write_field(unit, field, value);
 }
 
+// I editing of a signed integer, the field that statements write most, is done here in one step:
+// the general road would find the kind, the type, the width and the digits again on its way. I0
+// takes the columns that the sign and the digits need, at least one digit.
+bool is_integer_field(const for_fmt_state& fs, const Value& value) {
+  const bool i_edit = fs.code == FOR_FMT_I_W || fs.code == FOR_FMT_I_WM;
+  return i_edit && is_integer_type(value.type) && !is_unsigned_type(value.type) &&
+         fs.d >= int32_t{fs.w == 0};
+}
+
+Status write_integer_field(lub& unit, const for_fmt_state& fs, const Value& value) {
+  const int64_t number = load_integer(value.address, for__dsc_itm_table[value.type]);
+  const uint64_t magnitude = magnitude_of(number);
+  const int count = std::max(decimal_length(magnitude), fs.d);
+  const bool negative = number < 0, plus = shows_plus(number, fs.d, fs.plus_sign);
+  const int64_t width = fs.w != 0 ? fs.w : count + int{negative || plus};
+  if (Status s = make_room_at_position(unit, width)) return s;
+  char* const field = take_columns(unit, width);
+  if (write_signed_decimal(field, int(width), magnitude, count, negative, plus)) return ok;
+  std::memset(field, '*', width);
+  return msg::output_conversion;
+}
+
 Status write_value(lub& unit, OutputState& state, DataList& list) {
   Value value;
   if (Status s = list.take(value)) return s;
@@ -134,8 +158,9 @@ Status write_value(lub& unit, OutputState& state, DataList& list) {
 
   const for_fmt_state& fs = state.format.fs;
   coerce_type(unit, fs, value);
-  const Status status =
-      has_given_width(fs) ? write_field(unit, fs, value) : write_fitted_field(unit, fs, value);
+  const Status status = is_integer_field(fs, value) ? write_integer_field(unit, fs, value)
+                        : has_given_width(fs)       ? write_field(unit, fs, value)
+                                                    : write_fitted_field(unit, fs, value);
   if (status != msg::output_conversion) return status;
   state.overflowed = true;
   return ok;
