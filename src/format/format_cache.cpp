@@ -25,8 +25,10 @@ struct Entry {
 struct Directory {
   static constexpr size_t capacity = 8;
 
+  // A loop gives the same format again, so the one found last is looked at first, kept here
+  // where finding it takes no index. Its text_length is SIZE_MAX while there is none.
+  Entry last_found;
   size_t count;
-  size_t last_found;  // a loop gives the same format again, so it is looked at first
   Entry entries[capacity];
 
   size_t end() const { return count == 0 ? sizeof *this : entries[count - 1].end(); }
@@ -36,7 +38,7 @@ Directory& directory_of(const WorkArea& area) { return *reinterpret_cast<Directo
 
 // A format is short and comes back unchanged, so the branches here are foreseen and most texts
 // are compared without a call.
-bool same_text(const char* a, const char* b, size_t length) {
+[[gnu::always_inline]] inline bool same_text(const char* a, const char* b, size_t length) {
   auto differs = [&]<typename Word>(Word, size_t at) {
     return load<Word>(a + at) ^ load<Word>(b + at);
   };
@@ -51,7 +53,8 @@ bool same_text(const char* a, const char* b, size_t length) {
 }
 
 // What follows the closing parenthesis, such as the blanks of a variable, does not count.
-bool is_entry_for(const WorkArea& area, const Entry& entry, std::string_view text) {
+[[gnu::always_inline]] inline bool is_entry_for(const WorkArea& area, const Entry& entry,
+                                                std::string_view text) {
   return text.size() >= entry.text_length &&
          same_text(text.data(), area.data + entry.text, entry.text_length);
 }
@@ -72,6 +75,7 @@ Status make_room_for_entry(WorkArea& area) {
   }
   if (Status s = area.reserve(sizeof(Directory))) return s;
   directory_of(area) = {};
+  directory_of(area).last_found.text_length = SIZE_MAX;
   return ok;
 }
 
@@ -93,8 +97,7 @@ Status make_room_for_entry(WorkArea& area) {
   std::memcpy(area.data + entry.text, text.data(), entry.text_length);
   std::memcpy(area.data + entry.steps, plain, step_count * sizeof(PlainStep));
   Directory& directory = directory_of(area);
-  directory.last_found = directory.count;
-  directory.entries[directory.count++] = entry;
+  directory.last_found = directory.entries[directory.count++] = entry;
   take_entry(area, entry, items, steps);
   return ok;
 }
@@ -107,17 +110,14 @@ Status find_or_compile(lub& unit, const for_fmt_text_desc& format, const char*& 
   const WorkArea& area = unit.format_area;
   if (area.data != nullptr) {
     Directory& directory = directory_of(area);
-    if (directory.count != 0) {
-      const Entry& last = directory.entries[directory.last_found];
-      if (is_entry_for(area, last, text)) [[likely]] {
-        take_entry(area, last, items, steps);
-        return ok;
-      }
+    if (is_entry_for(area, directory.last_found, text)) [[likely]] {
+      take_entry(area, directory.last_found, items, steps);
+      return ok;
     }
-    for (size_t i = 0; i < directory.count; ++i) {
-      if (!is_entry_for(area, directory.entries[i], text)) continue;
-      directory.last_found = i;
-      take_entry(area, directory.entries[i], items, steps);
+    for (const Entry& entry : std::span(directory.entries, directory.count)) {
+      if (!is_entry_for(area, entry, text)) continue;
+      directory.last_found = entry;
+      take_entry(area, entry, items, steps);
       return ok;
     }
   }
