@@ -168,6 +168,11 @@ struct lub {
   for_file_info* file_info;
   for_aio_state* aio_state;  // null unless the unit is asynchronous
   for_item_info int_file;
+  // An internal file's block keeps the conventions of the last statement that it served; these
+  // say which: its flags and its file name, once `int_prepared` is set.
+  for_io_stmt_flags int_prepared_flags;
+  const char* int_prepared_name;
+  bool int_prepared;
   lub* next;
 
   WorkArea format_area;  // the last formats compiled at run time

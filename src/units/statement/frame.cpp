@@ -11,17 +11,25 @@ namespace tavrun {
 namespace {
 
 // The block has served other statements; these are all of its fields that this one relies on.
-// The modes come from the flags as the options do, and not from the options just stored: reading
-// back bytes that were written one by one would stall the statement.
+// The conventions stay as the last statement left them, since it restored any modes that it
+// changed, so a loop sets them once. The modes come from the flags as the options do, and not
+// from the options just stored: reading back bytes that were written one by one would stall the
+// statement.
 [[gnu::flatten]] void prepare_internal_unit(lub& unit, const char* name) {
   const for_io_stmt_flags flags = unit.stmt_flags;
+  unit.file_name = name;
+  unit.rec_number = 0;
+  if (unit.int_prepared && unit.int_prepared_flags == flags && unit.int_prepared_name == name) {
+    return;
+  }
+  unit.int_prepared = true;
+  unit.int_prepared_flags = flags;
+  unit.int_prepared_name = name;
   unit.options = options_of(flags);
   unit.modes = {};
   unit.modes.blank_null = (flags & FOR_IO_COMPAT_DEFAULTS) == 0;
   unit.modes.pad_yes = (flags & FOR_IO_STD_STYLE) != 0;
   unit.formatted = name != nullptr;
-  unit.file_name = name;
-  unit.rec_number = 0;
 }
 
 // The modes come last: a connection made here has the default ones again after this statement.
