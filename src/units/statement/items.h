@@ -1,6 +1,7 @@
 // Decoding the items of a list, and walking the values of one item.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -106,6 +107,20 @@ struct KeyedList {
     auto* address = reinterpret_cast<char*>(by_value ? uintptr_t(list.slots) : *list.slots);
     item = {address, size, size >> complex, size_t{1} << complex, nullptr, 0, desc.type, desc.kind};
     list.slots += by_value ? (size + sizeof(uint64_t) - 1) / sizeof(uint64_t) : 1;
+    ++list.descs;
+    return ok;
+  }
+  if (desc.type == FOR_TYPE_CHARACTER && desc.kind == FOR_PASS_STRING) {
+    const auto length = size_t(std::max<int64_t>(int64_t(list.slots[0]), 0));
+    item = {reinterpret_cast<char*>(list.slots[1]),
+            length,
+            length,
+            1,
+            nullptr,
+            0,
+            desc.type,
+            desc.kind};
+    list.slots += 2;
     ++list.descs;
     return ok;
   }
