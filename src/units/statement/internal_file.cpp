@@ -77,7 +77,12 @@ bool next_internal_record(lub& unit) {
 }
 
 void close_internal_file(lub& unit) {
-  if (unit.write_pending) {
+  if (unit.write_pending && unit.int_file.rank == 0) {  // in one piece, as most files are
+    const size_t length =
+        std::min<size_t>(unit.int_file.length, unit.rec_start + unit.recl - unit.buf_base);
+    if (length != 0) std::memcpy(unit.int_file.address, unit.buf_base, length);
+    unit.write_pending = false;
+  } else if (unit.write_pending) {
     const char* copy = unit.buf_base;
     const char* const end = unit.rec_start + unit.recl;
     for (RunWalk runs(unit.int_file); !runs.done() && copy != end;) {
