@@ -102,18 +102,11 @@ Status make_room_for_entry(WorkArea& area) {
   return ok;
 }
 
-}  // namespace
-
-Status find_or_compile(lub& unit, const for_fmt_text_desc& format, const char*& items,
-                       const PlainStep*& steps) {
-  const std::string_view text(format.text, std::max<int64_t>(format.length, 0));
+[[gnu::noinline]] Status find_elsewhere_or_compile(lub& unit, std::string_view text,
+                                                   const char*& items, const PlainStep*& steps) {
   const WorkArea& area = unit.format_area;
   if (area.data != nullptr) {
     Directory& directory = directory_of(area);
-    if (is_entry_for(area, directory.last_found, text)) [[likely]] {
-      take_entry(area, directory.last_found, items, steps);
-      return ok;
-    }
     for (const Entry& entry : std::span(directory.entries, directory.count)) {
       if (!is_entry_for(area, entry, text)) continue;
       directory.last_found = entry;
@@ -122,6 +115,19 @@ Status find_or_compile(lub& unit, const for_fmt_text_desc& format, const char*& 
     }
   }
   return compile_and_keep(unit, text, items, steps);
+}
+
+}  // namespace
+
+Status find_or_compile(lub& unit, const for_fmt_text_desc& format, const char*& items,
+                       const PlainStep*& steps) {
+  const std::string_view text(format.text, std::max<int64_t>(format.length, 0));
+  const WorkArea& area = unit.format_area;
+  if (area.data != nullptr && is_entry_for(area, directory_of(area).last_found, text)) [[likely]] {
+    take_entry(area, directory_of(area).last_found, items, steps);
+    return ok;
+  }
+  return find_elsewhere_or_compile(unit, text, items, steps);
 }
 
 }  // namespace tavrun

@@ -298,8 +298,7 @@ Status for__interp_fmt(FormatWalk& format, const lub& unit, Status outlook) {
   }
 }
 
-Status check_reversion(const FormatWalk& format, const lub& unit, const DataList& list) {
-  if (Status s = list.outlook()) return s;
+Status check_reversion_point(const FormatWalk& format, const lub& unit, const DataList& list) {
   if (format.data_met) return ok;
   if (unit.options.std_style && is_empty(format)) {
     if (Status s = list.outlook_past_empty_items()) return s;

@@ -66,10 +66,17 @@ size_t plain_steps_of(const char* items, std::span<PlainStep, most_plain_steps> 
 // once the list has ended.
 [[nodiscard]] Status for__interp_fmt(FormatWalk& format, const lub& unit, Status outlook);
 
+// The part of check_reversion() that looks beyond the items.
+[[nodiscard]] Status check_reversion_point(const FormatWalk& format, const lub& unit,
+                                           const DataList& list);
+
 // At FOR_FMT_END: ok if the format is to be used again for the items that remain, else what stops
-// the transfer.
-[[nodiscard]] Status check_reversion(const FormatWalk& format, const lub& unit,
-                                     const DataList& list);
+// the transfer. Most often that is the end of the list.
+[[nodiscard]] inline Status check_reversion(const FormatWalk& format, const lub& unit,
+                                            const DataList& list) {
+  if (Status s = list.outlook()) return s;
+  return check_reversion_point(format, unit, list);
+}
 
 // The transfer loop. `perform()` acts on the current descriptor once. When it answers `paused`, the
 // next call of the statement comes back to that same act. The result is never ok.
