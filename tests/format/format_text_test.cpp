@@ -113,6 +113,20 @@ TEST(FormatMemory, AFormatIsKnownByItsTextAlone) {
   }
 }
 
+TEST(FormatMemory, FormatsOfOneLengthDifferingInOneCharacterAreTwo) {
+  std::string file(24, ' ');
+  for (size_t length = 0; length <= 20; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      std::string text(length, 'a'), other = text;
+      other[at] = 'b';
+      for (const std::string& literal : {text, other, text}) {
+        ASSERT_EQ(write_internal(Statement{}, "('" + literal + "')", file), 0);
+        EXPECT_EQ(file, literal + std::string(24 - length, ' ')) << length << ' ' << at;
+      }
+    }
+  }
+}
+
 TEST(FormatMemory, InputIntoAStringDoesNotOutlastItsStatement) {
   std::string file = "xyz5";
   int32_t n = 0;

@@ -22,6 +22,7 @@ TEST(InternalWrite, FillsTheRecordsThatItReachesEvenIfItFails) {
       {"(2I1,$)", "12  ........", 0},           {"(I2)", " 1   2  ....", 0},
       {"(I1,9X/T99,T4,I1)", "1      2....", 0}, {"(I1//I1/)", "1       2   ", 27},
       {"(I1/I6)", "1       ....", 66},          {"(I1,T2000000000,I1)", "1   ........", 66},
+      {"(I2,I3)", " 1  ........", 66},
   };
   for (const Case& c : cases) {
     std::string file(12, '.');
@@ -29,6 +30,13 @@ TEST(InternalWrite, FillsTheRecordsThatItReachesEvenIfItFails) {
         << c.format;
     EXPECT_EQ(file, c.file) << c.format;
   }
+}
+
+TEST(InternalWrite, ASubstringOfNegativeLengthIsEmpty) {
+  std::string file = "abcde";
+  const Item empty(FOR_TYPE_CHARACTER, FOR_PASS_STRING, {uint64_t(-3), slot(file.data())});
+  EXPECT_EQ(write_internal(plain, "('<',A,'>')", file, empty), 0);
+  EXPECT_EQ(file, "<>   ");
 }
 
 TEST(InternalWrite, AnItemMayOverlapTheFile) {
