@@ -191,7 +191,7 @@ Status perform_control(FormatWalk& format, const Item& item) {
 
 // ---- Items for the caller
 
-Status stop_at_data_edit(FormatWalk& format, const Item& item) {
+[[gnu::always_inline]] inline Status stop_at_data_edit(FormatWalk& format, const Item& item) {
   for_fmt_state& fs = format.fs;
   if (item.code == FOR_FMT_G_WDE && item.w == 0 && item.e != 0) return msg::format_syntax;
   fs.code = item.code;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "convert/digits.h"
+#include "convert/field.h"
 #include "core/bytes.h"
 #include "format/columns.h"
 #include "format/field_widths.h"
@@ -146,7 +147,7 @@ Status write_integer_field(lub& unit, const for_fmt_state& fs, const Value& valu
   if (Status s = make_room_at_position(unit, width)) return s;
   char* const field = take_columns(unit, width);
   if (write_signed_decimal(field, int(width), magnitude, count, negative, plus)) return ok;
-  std::memset(field, '*', width);
+  overflow_field(field, int(width));
   return msg::output_conversion;
 }
 
