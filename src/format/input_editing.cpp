@@ -108,12 +108,18 @@ Status read_truth_as_real(const char* field, const Value& value) {
   }
 }
 
+cvt_options real_options(const for_fmt_state& fs) {
+  return rounding_options(fs.round) | bit_if(fs.blank == BlankEdit::null, CVT_OPT_BLANKS_IGNORED);
+}
+
+cvt_extended_options real_extended_options(const for_fmt_state& fs) {
+  return {CVT_EXT_KIND, bit_if(fs.decimal_comma, CVT_EXT_DECIMAL_COMMA)};
+}
+
 Status read_real(const for_fmt_state& fs, const char* field, const Value& value) {
   if (fs.logical_token) return read_truth_as_real(field, value);
-  const cvt_options options =
-      rounding_options(fs.round) | bit_if(fs.blank == BlankEdit::null, CVT_OPT_BLANKS_IGNORED);
-  const cvt_extended_options extended = {CVT_EXT_KIND,
-                                         bit_if(fs.decimal_comma, CVT_EXT_DECIMAL_COMMA)};
+  const cvt_options options = real_options(fs);
+  const cvt_extended_options extended = real_extended_options(fs);
   auto read = [&]<typename Real>(int (*convert)(const char*, int, int, int, cvt_options, Real*,
                                                 cvt_extended_options)) {
     return outcome(convert(field, fs.w, fs.k, fs.d, options, reinterpret_cast<Real*>(value.address),
@@ -127,7 +133,65 @@ Status read_real(const for_fmt_state& fs, const char* field, const Value& value)
   }
 }
 
+// ---- Readers settled for a run of fields
+
+EditKind kind_for(const for_fmt_state& fs, uint8_t type) {
+  const EditKind kind = edits[fs.code].kind;
+  return kind == EditKind::general ? natural_edit(type) : kind;
+}
+
+Status read_any(const FieldReader& reader, const char* field, const Value& value) {
+  return for__cvt_value(*reader.fs, field, value);
+}
+
+template <typename Int>
+Status read_wide_integer(const FieldReader& reader, const char* field, const Value& value) {
+  Int number = 0;
+  const int w = int(reader.fs->w);
+  int converted;
+  if constexpr (std::is_same_v<Int, int64_t>) {
+    converted = cvt_text_to_integer64(field, w, reader.options, &number);
+  } else {
+    converted = cvt_text_to_integer(field, w, reader.options, &number);
+  }
+  return store_wide(converted, number, value.address);
+}
+
+template <typename Real>
+Status read_ieee(const FieldReader& reader, const char* field, const Value& value) {
+  const for_fmt_state& fs = *reader.fs;
+  auto* out = reinterpret_cast<Real*>(value.address);
+  const int w = int(fs.w);
+  if constexpr (sizeof(Real) == sizeof(float)) {
+    return outcome(
+        cvt_text_to_ieee_s_ex(field, w, fs.k, fs.d, reader.options, out, reader.extended));
+  } else {
+    return outcome(
+        cvt_text_to_ieee_t_ex(field, w, fs.k, fs.d, reader.options, out, reader.extended));
+  }
+}
+
 }  // namespace
+
+// The same results as for__cvt_value, by the same conversions: only the choice among them moves.
+FieldReader reader_for(const for_fmt_state& fs, uint8_t type) {
+  FieldReader reader = {read_any, &fs, 0, {CVT_EXT_KIND, 0}, type};
+  if (fs.logical_token) return reader;
+  switch (kind_for(fs, type)) {
+    case EditKind::integer:
+      reader.options = integer_options(fs);
+      if (type == FOR_TYPE_INTEGER4) reader.read = read_wide_integer<int32_t>;
+      if (type == FOR_TYPE_INTEGER8) reader.read = read_wide_integer<int64_t>;
+      return reader;
+    case EditKind::real:
+      reader.options = real_options(fs);
+      reader.extended = real_extended_options(fs);
+      if (type == FOR_TYPE_REAL4) reader.read = read_ieee<float>;
+      if (type == FOR_TYPE_REAL8) reader.read = read_ieee<double>;
+      return reader;
+    default: return reader;
+  }
+}
 
 Status for__cvt_value(const for_fmt_state& fs, const char* field, const Value& value) {
   const Edit edit = edits[fs.code];

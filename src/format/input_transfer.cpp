@@ -11,14 +11,27 @@ namespace {
 
 // ---- Fields
 
-// A STREAM record ends only with its file, wherever the buffer may end.
-Status bring_in_columns(lub& unit, int64_t width) {
-  if (width <= columns_left(unit) || unit.record_type != RecordType::stream || !unit.seekable)
-    return ok;
+// Every change of record inside the statement comes through here, so that what was known of the
+// old record's commas is not taken for the new one's.
+Status go_to_next_record(lub& unit, InputState& state) {
+  state.commas = {};
+  return state.next_record(unit);
+}
+
+[[gnu::noinline]] Status extend_stream_field(lub& unit, InputState& state, int64_t width) {
   const int64_t column = current_column(unit);
-  if (Status s = extend_stream_record(unit, column + width)) return s;
+  const Status status = extend_stream_record(unit, column + width);
+  state.commas = {};  // the record may lie elsewhere in the buffer now
+  if (status != ok) return status;
   move_to_column(unit, column);
   return ok;
+}
+
+// A STREAM record ends only with its file, wherever the buffer may end.
+Status bring_in_columns(lub& unit, InputState& state, int64_t width) {
+  if (width <= columns_left(unit) || unit.record_type != RecordType::stream || !unit.seekable)
+    return ok;
+  return extend_stream_field(unit, state, width);
 }
 
 std::string_view take_characters(lub& unit, InputState& state, int64_t count) {
@@ -70,40 +83,82 @@ Status convert_padded(lub& unit, const for_fmt_state& field, std::string_view te
   return unit.read_partial ? Status{msg::end_of_record} : ok;
 }
 
-// The comma that ends the field at the cursor early, if one does.
-const char* find_comma(const lub& unit, const for_fmt_state& field) {
-  if (field.code == FOR_FMT_A || field.code == FOR_FMT_A_W) return nullptr;
-  if (field.decimal_comma || unit.modes.decimal == DecimalMode::comma) return nullptr;
-  return static_cast<char*>(
-      std::memchr(unit.buf_cursor, ',', std::min(field.w, columns_left(unit))));
+// Whether a comma ends a field of this descriptor early: not with A editing, nor where the comma
+// is the decimal point.
+bool commas_end_fields(const lub& unit, const for_fmt_state& field) {
+  if (field.code == FOR_FMT_A || field.code == FOR_FMT_A_W) return false;
+  return !field.decimal_comma && unit.modes.decimal != DecimalMode::comma;
 }
 
-Status read_field(lub& unit, InputState& state, const for_fmt_state& field, const Value& value) {
-  if (Status s = bring_in_columns(unit, field.w)) return s;
-  if (const char* comma = find_comma(unit, field)) {
+// Searches from the cursor through the field and a stretch of the record beyond it, so that the
+// fields that follow find the answer without a search of their own. The stretch is short, so a
+// format that keeps tabbing back costs a bounded search a field.
+[[gnu::noinline]] void search_for_comma(const lub& unit, CommaSearch& known,
+                                        const char* field_end) {
+  constexpr int64_t stretch = 256;
+  const char* const cursor = unit.buf_cursor;
+  const int64_t length =
+      std::min(std::max<int64_t>(field_end - cursor, stretch), columns_left(unit));
+  const char* comma = static_cast<const char*>(std::memchr(cursor, ',', length));
+  known = {cursor, comma != nullptr ? comma : cursor + length, comma != nullptr};
+}
+
+// The comma that ends the field at the cursor early, if one does.
+const char* find_comma(const lub& unit, InputState& state, const for_fmt_state& field) {
+  const char* const cursor = unit.buf_cursor;
+  const char* const end = cursor + std::min(field.w, columns_left(unit));
+  CommaSearch& known = state.commas;
+  const bool covered =
+      known.clear_to != nullptr && known.from <= cursor && cursor <= known.clear_to;
+  if (!covered || (end > known.clear_to && !known.comma_at_end)) {
+    search_for_comma(unit, known, end);
+  }
+  return end > known.clear_to ? known.clear_to : nullptr;
+}
+
+// `read(text)` converts a field of the full width; one that a comma or the record's end cuts short
+// goes to for__cvt_value with the width that it has.
+template <typename Read>
+Status read_field(lub& unit, InputState& state, const for_fmt_state& field, const Value& value,
+                  bool commas_count, Read read) {
+  if (Status s = bring_in_columns(unit, state, field.w)) return s;
+  if (const char* comma = commas_count ? find_comma(unit, state, field) : nullptr) {
     std::string_view text = take_characters(unit, state, comma + 1 - unit.buf_cursor);
     text.remove_suffix(1);
     return convert(field, text, value);
   }
   if (field.w > columns_left(unit)) return read_short_field(unit, state, field, value);
-  return for__cvt_value(field, take_characters(unit, state, field.w).data(), value);
+  return read(take_characters(unit, state, field.w).data());
 }
 
 [[gnu::noinline]] Status read_default_field(lub& unit, InputState& state, const Value& value) {
   for_fmt_state field = state.format.fs;
   if (Status s = take_default_field(field, value)) return s;
-  return read_field(unit, state, field, value);
+  return read_field(unit, state, field, value, commas_end_fields(unit, field),
+                    [&](const char* text) { return for__cvt_value(field, text, value); });
 }
 
 // ---- Descriptors
 
-Status read_value(lub& unit, InputState& state, DataList& list) {
-  Value value;
-  if (Status s = list.take(value)) return s;
+// The repeats of a data edit descriptor, one value after another, with what the descriptor alone
+// decides settled once. It leaves the walk as the transfer loop would: on a value that does not
+// come, repeat_left still counts the field that waits for it.
+Status read_values(lub& unit, InputState& state, DataList& list) {
   const for_fmt_state& fs = state.format.fs;
-  coerce_type(unit, fs, value);
-  if (fs.w == 0 && gives_no_width(fs.code)) return read_default_field(unit, state, value);
-  return read_field(unit, state, fs, value);
+  const bool default_width = fs.w == 0 && gives_no_width(fs.code);
+  const bool commas_count = commas_end_fields(unit, fs);
+  FieldReader reader = {};
+  for (int32_t& left = state.format.repeat_left;; --left) {
+    Value value;
+    if (Status s = list.take(value)) return s;
+    coerce_type(unit, fs, value);
+    if (reader.read == nullptr || reader.type != value.type) reader = reader_for(fs, value.type);
+    const Status read = default_width
+                            ? read_default_field(unit, state, value)
+                            : read_field(unit, state, fs, value, commas_count,
+                                         [&](const char* text) { return reader(text, value); });
+    if (read != ok || left == 1) return read;
+  }
 }
 
 // Q.
@@ -118,7 +173,7 @@ Status tell_columns_left(const lub& unit, DataList& list) {
 // that came as text is gone with the statement, so the unit's copy of it stays as it is.
 Status read_into_string(lub& unit, InputState& state) {
   const int64_t length = state.format.fs.w;
-  if (Status s = bring_in_columns(unit, length)) return s;
+  if (Status s = bring_in_columns(unit, state, length)) return s;
   const std::string_view text = take_characters(unit, state, std::min(length, columns_left(unit)));
   state.size_count += length - int64_t(text.size());
   if (!unit.has_flag(FOR_IO_FORMAT_IS_TEXT)) {
@@ -132,8 +187,8 @@ Status perform(lub& unit, InputState& state, DataList& list) {
     case FOR_FMT_END:
       if (Status s = check_reversion(state.format, unit, list)) return s;
       if (Status s = list.outlook_past_empty_items()) return s;
-      return state.next_record(unit);
-    case FOR_FMT_SLASH: return state.next_record(unit);
+      return go_to_next_record(unit, state);
+    case FOR_FMT_SLASH: return go_to_next_record(unit, state);
     case FOR_FMT_COLON: return list.outlook_past_empty_items();
     case FOR_FMT_DOLLAR: return ok;
     case FOR_FMT_T:
@@ -141,7 +196,7 @@ Status perform(lub& unit, InputState& state, DataList& list) {
     case FOR_FMT_TR: tabulate(unit, state.format.fs); return ok;
     case FOR_FMT_STRING: return read_into_string(unit, state);
     case FOR_FMT_Q: return tell_columns_left(unit, list);
-    default: return read_value(unit, state, list);
+    default: return read_values(unit, state, list);
   }
 }
 

@@ -25,4 +25,21 @@ struct Value {
 // type, and the variable may have been cleared. The other failures are those of output.
 [[nodiscard]] Status for__cvt_value(const for_fmt_state& fs, const char* field, const Value& value);
 
+// for__cvt_value for the fields of one descriptor that values of one type meet, with what those
+// two decide settled once: the common integers and reals go straight to their conversion. `fs`
+// must stay in place while the reader is used.
+struct FieldReader {
+  Status (*read)(const FieldReader& reader, const char* field, const Value& value);
+  const for_fmt_state* fs;
+  cvt_options options;
+  cvt_extended_options extended;
+  uint8_t type;
+
+  Status operator()(const char* field, const Value& value) const {
+    return read(*this, field, value);
+  }
+};
+
+FieldReader reader_for(const for_fmt_state& fs, uint8_t type);
+
 }  // namespace tavrun
