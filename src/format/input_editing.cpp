@@ -174,22 +174,26 @@ Status read_ieee(const FieldReader& reader, const char* field, const Value& valu
 }  // namespace
 
 // The same results as for__cvt_value, by the same conversions: only the choice among them moves.
-FieldReader reader_for(const for_fmt_state& fs, uint8_t type) {
-  FieldReader reader = {read_any, &fs, 0, {CVT_EXT_KIND, 0}, type};
-  if (fs.logical_token) return reader;
+// The reader is filled in place, member by member: a copy of it as a whole, just after its members
+// were stored, would wait for the stores to drain.
+void choose_reader(FieldReader& reader, const for_fmt_state& fs, uint8_t type) {
+  reader.read = read_any;
+  reader.fs = &fs;
+  reader.type = type;
+  if (fs.logical_token) return;
   switch (kind_for(fs, type)) {
     case EditKind::integer:
       reader.options = integer_options(fs);
       if (type == FOR_TYPE_INTEGER4) reader.read = read_wide_integer<int32_t>;
       if (type == FOR_TYPE_INTEGER8) reader.read = read_wide_integer<int64_t>;
-      return reader;
+      return;
     case EditKind::real:
       reader.options = real_options(fs);
       reader.extended = real_extended_options(fs);
       if (type == FOR_TYPE_REAL4) reader.read = read_ieee<float>;
       if (type == FOR_TYPE_REAL8) reader.read = read_ieee<double>;
-      return reader;
-    default: return reader;
+      return;
+    default: return;
   }
 }
 

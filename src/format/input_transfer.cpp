@@ -104,7 +104,8 @@ bool commas_end_fields(const lub& unit, const for_fmt_state& field) {
 }
 
 // The comma that ends the field at the cursor early, if one does.
-const char* find_comma(const lub& unit, InputState& state, const for_fmt_state& field) {
+[[gnu::always_inline]] inline const char* find_comma(const lub& unit, InputState& state,
+                                                     const for_fmt_state& field) {
   const char* const cursor = unit.buf_cursor;
   const char* const end = cursor + std::min(field.w, columns_left(unit));
   CommaSearch& known = state.commas;
@@ -152,7 +153,7 @@ Status read_values(lub& unit, InputState& state, DataList& list) {
     Value value;
     if (Status s = list.take(value)) return s;
     coerce_type(unit, fs, value);
-    if (reader.read == nullptr || reader.type != value.type) reader = reader_for(fs, value.type);
+    if (reader.read == nullptr || reader.type != value.type) choose_reader(reader, fs, value.type);
     const Status read = default_width
                             ? read_default_field(unit, state, value)
                             : read_field(unit, state, fs, value, commas_count,

@@ -40,6 +40,6 @@ struct FieldReader {
   }
 };
 
-FieldReader reader_for(const for_fmt_state& fs, uint8_t type);
+void choose_reader(FieldReader& reader, const for_fmt_state& fs, uint8_t type);
 
 }  // namespace tavrun
