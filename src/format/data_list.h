@@ -24,8 +24,12 @@ class DataList {
     while (values_.left() == 0) {
       if (Status s = outlook()) return s;
       if (Status s = for__desc_ret_item(items_, item_)) return s;
-      values_.start(item_);
       met_empty_item_ |= item_.count == 0;
+      if (item_.count == 1 && item_.rank == 0) {  // a scalar is its one value: no walk to start
+        value = {item_.address, item_.element_size, item_.type};
+        return ok;
+      }
+      values_.start(item_);
     }
     value = {values_.next(), item_.element_size, item_.type};
     return ok;
