@@ -1,6 +1,8 @@
 // Formatted READ from sequential and stream files.
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include "support/formatted.h"
 #include "support/reports.h"
 
@@ -77,6 +79,78 @@ TEST(FormattedRead, PaddingAndTheDecimalComma) {
   open_input("1,5\n", {{FOR_KEY_DECIMAL, "COMMA"}});
   EXPECT_EQ(read_formatted(10, "(F5.2)", x), 0);
   EXPECT_EQ(x, 1.5);
+}
+
+// The fields of a repeated descriptor: a comma ends one early, wherever it lies in the record, and
+// the record's end ends the last.
+TEST(FormattedRead, ACommaOrTheRecordsEndCutsARepeatedFieldShort) {
+  const std::string blanks(54 * 5, ' ');
+  std::vector<int32_t> far_values(54, 0);
+  far_values.insert(far_values.end(), {2, 3, 44});
+  struct Case {
+    std::string input;
+    const char* format;
+    std::vector<int32_t> values;
+  };
+  const Case cases[] = {
+      {"  1,2,  3\n", "(3I4)", {1, 2, 3}},
+      {"1,23\n", "(I4,T1,I1)", {1, 1}},
+      {"1,23\n", "(I1,T1,I4)", {1, 1}},
+      {"12,4567\n", "(TR3,I2,T1,I3)", {45, 12}},
+      {"1 2\n3,45\n", "(I3/2I3)", {12, 3, 45}},
+      {blanks + "   2,    3   44\n", "(57I5)", far_values},
+  };
+  for (const Case& c : cases) {
+    open_input(c.input);
+    std::vector<int32_t> got(c.values.size(), -1);
+    EXPECT_EQ(read_formatted(10, c.format, got), 0) << c.format;
+    EXPECT_EQ(got, c.values) << c.format;
+  }
+}
+
+// Each record of a direct file may come to the same place in memory, and must be searched anew.
+TEST(FormattedRead, EachRecordIsSearchedForCommasOfItsOwn) {
+  for (const char* buffered : {"YES", "NO"}) {
+    const Keys keys = {{FOR_KEY_ACCESS, "DIRECT"},
+                       {FOR_KEY_FORM, "FORMATTED"},
+                       {FOR_KEY_RECL, 6},
+                       {FOR_KEY_BUFFERED, buffered}};
+    open_input("12345612,456", keys);
+    int32_t a = 0, b = 0, c = 0;
+    EXPECT_EQ(read_formatted_at(10, 1, "(I3/I3,I3)", a, b, c), 0) << buffered;
+    EXPECT_EQ(std::tuple(a, b, c), std::tuple(123, 12, 456)) << buffered;
+  }
+}
+
+// Each value of a repeated descriptor is converted as its own type asks, with the modes in effect.
+TEST(FormattedRead, RepeatedFieldsTakeEachValueByItsType) {
+  auto read = [](const char* format, const char* input, auto&... values) {
+    open_input(input);
+    return read_formatted(10, format, values...);
+  };
+  int32_t i4 = 0;
+  int64_t i8 = 0;
+  int16_t i2 = 0;
+  double r8 = 0;
+  float r4 = 0;
+  EXPECT_EQ(read("(3I4)", "   1   2   3\n", i4, i8, i2), 0);
+  EXPECT_EQ(std::tuple(i4, i8, i2), std::tuple(1, 2, 3));
+  EXPECT_EQ(read("(BZ,2I4)", " 1 2 1 2\n", i8, i4), 0);
+  EXPECT_EQ(std::tuple(i8, i4), std::tuple(102, 102));
+  EXPECT_EQ(read("(3G6.2)", "    12  1234  1234\n", i4, r8, r4), 0);
+  EXPECT_EQ(std::tuple(i4, r8, r4), std::tuple(12, 12.34, 12.34f));
+  EXPECT_EQ(read("(BZ,2F6.2)", "  12 4  12 4\n", r8, r4), 0);
+  EXPECT_EQ(std::tuple(r8, r4), std::tuple(12.04, 12.04f));
+  EXPECT_EQ(read("(DC,F4.1,2P,F6.0)", "1,5   1234\n", r4, r8), 0);
+  EXPECT_EQ(std::tuple(r4, r8), std::tuple(1.5f, 12.34));
+  EXPECT_EQ(read("(RD,2F4.1)", " 0.1 0.1\n", r4, r8), 0);
+  EXPECT_EQ(std::tuple(r4, r8), std::tuple(std::nextafter(0.1f, 0.f), std::nextafter(0.1, 0.)));
+
+  EXPECT_EQ(read("(2I3)", "  11x3\n", i4, i8), 64);
+  EXPECT_EQ(std::tuple(i4, i8), std::tuple(1, 0));
+  EXPECT_EQ(read("(2F3.0)", "  11x3\n", r8, r4), 64);
+  EXPECT_EQ(r8, 1);
+  EXPECT_NE(read("(2I3)", "  1  2\n", i4, r8), 0);
 }
 
 TEST(FormattedRead, RecordsAndStreamsLongerThanTheBuffer) {
