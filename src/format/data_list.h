@@ -25,7 +25,7 @@ class DataList {
       if (Status s = outlook()) return s;
       if (Status s = for__desc_ret_item(items_, item_)) return s;
       met_empty_item_ |= item_.count == 0;
-      if (item_.count == 1 && item_.rank == 0) {  // a scalar is its one value: no walk to start
+      if (item_.count == 1 && item_.rank == 0) [[likely]] {  // a scalar is its one value
         value = {item_.address, item_.element_size, item_.type};
         return ok;
       }
