@@ -153,11 +153,16 @@ Status read_values(lub& unit, InputState& state, DataList& list) {
     Value value;
     if (Status s = list.take(value)) return s;
     coerce_type(unit, fs, value);
-    if (reader.read == nullptr || reader.type != value.type) choose_reader(reader, fs, value.type);
-    const Status read = default_width
-                            ? read_default_field(unit, state, value)
-                            : read_field(unit, state, fs, value, commas_count,
-                                         [&](const char* text) { return reader(text, value); });
+    Status read;
+    if (default_width) {
+      read = read_default_field(unit, state, value);
+    } else {
+      if (reader.read == nullptr || reader.type != value.type) {
+        choose_reader(reader, fs, value.type);
+      }
+      read = read_field(unit, state, fs, value, commas_count,
+                        [&](const char* text) { return reader(text, value); });
+    }
     if (read != ok || left == 1) return read;
   }
 }

@@ -9,7 +9,8 @@ namespace tavrun {
 using NextRecord = Status (*)(lub&);
 
 // What is known of the commas in the current record: none lies in [from, clear_to), and
-// `comma_at_end` tells whether one lies at clear_to. A record is searched once, not once a field.
+// `comma_at_end` tells whether one lies at clear_to. A record is searched a stretch at a time, not
+// once a field.
 struct CommaSearch {
   const char* from = nullptr;
   const char* clear_to = nullptr;

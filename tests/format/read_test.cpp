@@ -165,6 +165,23 @@ TEST(FormattedRead, RecordsAndStreamsLongerThanTheBuffer) {
   }
 }
 
+// A field that runs past the buffer brings in more of a STREAM record, which may move it.
+TEST(FormattedRead, CommasEndFieldsWhereAStreamRecordIsBroughtIn) {
+  std::vector<int32_t> values(3'000), read_back(values.size());
+  std::string bytes = "head";
+  for (size_t i = 0; i < values.size(); ++i) {
+    values[i] = int32_t(i * 7);
+    bytes +=
+        std::string(6 - std::to_string(values[i]).size(), ' ') + std::to_string(values[i]) + ",";
+  }
+  open_input(bytes, {{FOR_KEY_RECORDTYPE, "STREAM"}});
+  std::string head = "????";
+  EXPECT_EQ(read_formatted(10, "(A4)", head), 0);
+  EXPECT_EQ(head, "head");
+  EXPECT_EQ(read_formatted(10, "(*(I7))", read_back), 0);
+  EXPECT_TRUE(read_back == values);
+}
+
 TEST(FormattedRead, ConnectsStandardInput) {
   const auto child = support::run_child(
       [] {
