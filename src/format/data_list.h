@@ -19,13 +19,15 @@ class DataList {
                                                   : outlook();
   }
 
-  // Takes the next value, or answers why there is none.
+  // Takes the next value, or answers why there is none. A caller that expects mostly scalars says
+  // so: it takes each as its one value, without a walk to start.
+  template <bool expects_scalars = false>
   [[nodiscard]] Status take(Value& value) {
     while (values_.left() == 0) {
       if (Status s = outlook()) return s;
       if (Status s = for__desc_ret_item(items_, item_)) return s;
       met_empty_item_ |= item_.count == 0;
-      if (item_.count == 1 && item_.rank == 0) [[likely]] {  // a scalar is its one value
+      if (expects_scalars && item_.count == 1 && item_.rank == 0) [[likely]] {
         value = {item_.address, item_.element_size, item_.type};
         return ok;
       }

@@ -151,7 +151,7 @@ Status read_values(lub& unit, InputState& state, DataList& list) {
   FieldReader reader = {};
   for (int32_t& left = state.format.repeat_left;; --left) {
     Value value;
-    if (Status s = list.take(value)) return s;
+    if (Status s = list.take<true>(value)) return s;
     coerce_type(unit, fs, value);
     Status read;
     if (default_width) {
