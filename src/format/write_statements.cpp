@@ -116,7 +116,7 @@ int32_t for_write_int_fmt(for_io_stmt_block* block, for_io_stmt_flags flags,
                           const for_item_desc* descs, const uint64_t* slots, const void* format,
                           ...) {
   const Call call = {block, FOR_UNIT_INTERNAL, flags, TAVRUN_EXTENDED_KEYWORDS(flags, format)};
-  return run_statement(call, internal_form, [&](lub& held) {
+  return run_internal_statement(call, internal_form, [&](lub& held) {
     return write_internal(held, {descs, slots}, format);
   });
 }

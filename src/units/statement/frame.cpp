@@ -107,15 +107,22 @@ Status process_existing_lub(lub& unit) {
   }
 }
 
-Status begin_statement(lub& unit, const Call& call, const StatementForm& form) {
+void begin_internal_statement(lub& unit, const Call& call, const StatementForm& form) {
   unit.stmt_flags = valid_flags(call.flags);
   unit.iomsg = call.iomsg;
-  if (call.unit == FOR_UNIT_INTERNAL) prepare_internal_unit(unit, form.internal_name);
+  prepare_internal_unit(unit, form.internal_name);
+}
 
-  const bool ready =
-      call.unit == FOR_UNIT_INTERNAL
-          ? form.internal_name != nullptr
-          : unit.connected && !(unit.file_info && unit.file_info->has_partial_record());
+Status begin_statement(lub& unit, const Call& call, const StatementForm& form) {
+  bool ready = false;
+  if (call.unit == FOR_UNIT_INTERNAL) {
+    begin_internal_statement(unit, call, form);
+    ready = form.internal_name != nullptr;
+  } else {
+    unit.stmt_flags = valid_flags(call.flags);
+    unit.iomsg = call.iomsg;
+    ready = unit.connected && !(unit.file_info && unit.file_info->has_partial_record());
+  }
   return ready && call.keywords.keys == nullptr ? ok : prepare_unit(unit, call, form);
 }
 

@@ -68,6 +68,7 @@ void take_unit_options(lub& unit, for_io_stmt_flags flags);
 
 // The steps of run_statement() and continue_statement().
 [[nodiscard]] Status begin_statement(lub& unit, const Call& call, const StatementForm& form);
+void begin_internal_statement(lub& unit, const Call& call, const StatementForm& form);
 int32_t conclude_statement(lub& unit, Status status);
 
 // The error exit of a statement that has no unit to hold.
@@ -88,6 +89,28 @@ int32_t run_statement(const Call& call, const StatementForm& form, Work work) {
   unit->stmt_form = &form;
   const Status status = begin_statement(*unit, call, form);
   return conclude_statement(*unit, status == ok ? work(*unit) : status);
+}
+
+// run_statement() for an entry point of an internal file. The common statement, which names no
+// extended keyword and finds a block that this thread gave back, is held, begun and released here
+// with only the stores that it needs; one that fails or pauses ends as run_statement() ends it, and
+// any other goes the general way.
+template <typename Work>
+int32_t run_internal_statement(const Call& call, const StatementForm& form, Work work) {
+  lub* unit = form.internal_name != nullptr && call.keywords.keys == nullptr
+                  ? acquire_idle_internal_unit(call.block, form.kind)
+                  : nullptr;
+  if (unit == nullptr) [[unlikely]]
+    return run_statement(call, form, work);
+  unit->stmt_form = &form;
+  begin_internal_statement(*unit, call, form);
+  const Status status = work(*unit);
+  if (status != ok) [[unlikely]]
+    return conclude_statement(*unit, status);
+  unit->stmt_form = nullptr;
+  unit->at_eof = false;
+  end_hold(*unit);
+  return 0;
 }
 
 // One call of an _xmit entry, whose family `form` is. It does nothing for a statement that has

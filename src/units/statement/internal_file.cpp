@@ -28,7 +28,7 @@ const char* element_address(const for_item_info& file, size_t index) {
 // An input record is copied when it becomes current, so that a statement that reads a few records
 // of a big array costs no more than those records. The copy keeps the place that the record has in
 // the whole file, so that what lies before the cursor is as the file holds it.
-void place_record(lub& unit, char* start, bool copy_in) {
+[[gnu::always_inline]] inline void place_record(lub& unit, char* start, bool copy_in) {
   unit.rec_start = unit.buf_cursor = unit.tab_origin = start;
   unit.rec_limit = unit.high_water = start + (unit.maxrec > 0 ? unit.recl : 0);
   unit.pending_x = 0;
@@ -47,6 +47,14 @@ Status open_internal_file(lub& unit, ItemList& items, Direction direction) {
   if (Status s = for__desc_ret_item(items, file)) return s;
   if (unit.buf_base == nullptr || file.length > unit.buf_size) {
     if (Status s = resize_buffer(unit, std::max(file.length, smallest_buffer))) return s;
+  }
+  if (file.kind == FOR_PASS_STRING) [[likely]] {  // a scalar, the most common file: one record
+    unit.recl = file.length;
+    unit.maxrec = 1;
+    unit.write_pending = direction == Direction::output;
+    if (!unit.write_pending && file.length != 0) std::memcpy(unit.buf_base, file.address, file.length);
+    place_record(unit, unit.buf_base, false);
+    return ok;
   }
   // The caller's slots last only for the first call of the statement.
   if (file.rank != 0) {

@@ -90,6 +90,22 @@ Status find_or_enter_unit(int32_t number, StatementKind kind, lub*& unit) {
   return unit != nullptr ? ok : enter_unit(number, kind, unit);
 }
 
+// The stores that make a held block the statement's.
+[[gnu::always_inline]] inline void begin_hold(lub& unit, for_io_stmt_block* block,
+                                              StatementKind kind) {
+  for__l_exit_hand_decl.store(true, std::memory_order_relaxed);
+  unit.busy = true;
+  unit.stmt_kind = kind;
+  unit.stmt_block = block;
+  if (block != nullptr) block->unit = &unit;
+  if (kind != StatementKind::inquire && kind != StatementKind::eof) {
+    unit.rewound = kind == StatementKind::rewind;
+  }
+  unit.nml_read = unit.strip_crs = false;
+  unit.iomsg = {};
+  unit.pos_wanted = no_position_wanted;
+}
+
 Status for__acquire_lun(int32_t number, lub*& unit, for_io_stmt_block* block, StatementKind kind) {
   if (number == FOR_UNIT_INTERNAL) {
     unit = take_internal_unit();
@@ -100,19 +116,17 @@ Status for__acquire_lun(int32_t number, lub*& unit, for_io_stmt_block* block, St
     if (Status s = find_or_enter_unit(number, kind, unit)) return s;
     if (unit->busy) return msg::recursive_io;
   }
-
-  for__l_exit_hand_decl.store(true, std::memory_order_relaxed);
-  unit->busy = true;
-  unit->stmt_kind = kind;
-  unit->stmt_block = block;
-  if (block != nullptr) block->unit = unit;
-  if (kind != StatementKind::inquire && kind != StatementKind::eof) {
-    unit->rewound = kind == StatementKind::rewind;
-  }
-  unit->nml_read = unit->strip_crs = false;
-  unit->iomsg = {};
-  unit->pos_wanted = no_position_wanted;
+  begin_hold(*unit, block, kind);
   return ok;
+}
+
+lub* acquire_idle_internal_unit(for_io_stmt_block* block, StatementKind kind) {
+  lub* unit = idle_internal_units;
+  if (unit == nullptr) [[unlikely]]
+    return nullptr;
+  idle_internal_units = unit->next;
+  begin_hold(*unit, block, kind);
+  return unit;
 }
 
 void for__release_lun(lub& unit) {

@@ -15,6 +15,11 @@ inline constexpr int32_t standard_output_units[] = {FOR_UNIT_STDOUT, FOR_UNIT_TY
 [[nodiscard]] Status for__acquire_lun(int32_t number, lub*& unit, for_io_stmt_block* block,
                                       StatementKind kind);
 
+// Holds a block that an earlier internal-file statement of this thread gave back, as
+// for__acquire_lun(FOR_UNIT_INTERNAL, ...) would, without a call to make one: null if the thread
+// has none at hand, and the caller then goes that way.
+lub* acquire_idle_internal_unit(for_io_stmt_block* block, StatementKind kind);
+
 // Ends the statement's hold and puts back the modes that it changed. The block of an internal
 // file, and one that is `closing`, must not be used afterwards.
 void for__release_lun(lub& unit);
