@@ -73,7 +73,7 @@ Status rewrite(lub& unit, ItemList items, const void* format) {
   return write_current_record(unit, items, format);
 }
 
-Status write_internal(lub& unit, ItemList items, const void* format) {
+[[gnu::always_inline]] inline Status write_internal(lub& unit, ItemList items, const void* format) {
   if (Status s = begin_output(unit, OutputFile::internal, format)) return s;
   if (Status s = open_internal_file(unit, items, Direction::output)) return s;
   unit.file_name = unit.int_file.type == FOR_TYPE_INTEGER1 ? "ENCODE" : "Internal Formatted Write";

@@ -15,7 +15,7 @@ namespace {
 // changed, so a loop sets them once. The modes come from the flags as the options do, and not
 // from the options just stored: reading back bytes that were written one by one would stall the
 // statement.
-[[gnu::flatten]] void prepare_internal_unit(lub& unit, const char* name) {
+[[gnu::always_inline]] inline void prepare_internal_unit(lub& unit, const char* name) {
   const for_io_stmt_flags flags = unit.stmt_flags;
   unit.file_name = name;
   unit.rec_number = 0;

@@ -40,22 +40,9 @@ const char* element_address(const for_item_info& file, size_t index) {
   }
 }
 
-}  // namespace
-
-Status open_internal_file(lub& unit, ItemList& items, Direction direction) {
+// Any file but a scalar: an array, a block of adjacent values, or ENCODE and DECODE data.
+[[gnu::noinline]] Status open_other_file(lub& unit, Direction direction) {
   for_item_info& file = unit.int_file;
-  if (Status s = for__desc_ret_item(items, file)) return s;
-  if (unit.buf_base == nullptr || file.length > unit.buf_size) {
-    if (Status s = resize_buffer(unit, std::max(file.length, smallest_buffer))) return s;
-  }
-  if (file.kind == FOR_PASS_STRING) [[likely]] {  // a scalar, the most common file: one record
-    unit.recl = file.length;
-    unit.maxrec = 1;
-    unit.write_pending = direction == Direction::output;
-    if (!unit.write_pending && file.length != 0) std::memcpy(unit.buf_base, file.address, file.length);
-    place_record(unit, unit.buf_base, false);
-    return ok;
-  }
   // The caller's slots last only for the first call of the statement.
   if (file.rank != 0) {
     const size_t size = file.rank * sizeof(Dimension);
@@ -77,6 +64,38 @@ Status open_internal_file(lub& unit, ItemList& items, Direction direction) {
   return ok;
 }
 
+// An array's records go back element by element, as far as output has reached.
+[[gnu::noinline]] void copy_out_records(lub& unit) {
+  const char* copy = unit.buf_base;
+  const char* const end = unit.rec_start + unit.recl;
+  for (RunWalk runs(unit.int_file); !runs.done() && copy != end;) {
+    const std::span<char> run = runs.next();
+    const size_t length = std::min<size_t>(run.size(), end - copy);
+    std::memcpy(run.data(), copy, length);
+    copy += length;
+  }
+}
+
+}  // namespace
+
+Status open_internal_file(lub& unit, ItemList& items, Direction direction) {
+  for_item_info& file = unit.int_file;
+  if (Status s = for__desc_ret_item(items, file)) return s;
+  if (unit.buf_base == nullptr || file.length > unit.buf_size) {
+    if (Status s = resize_buffer(unit, std::max(file.length, smallest_buffer))) return s;
+  }
+  if (file.kind != FOR_PASS_STRING) [[unlikely]]
+    return open_other_file(unit, direction);
+
+  // A scalar, the most common file, is one record in one piece.
+  unit.recl = file.length;
+  unit.maxrec = 1;
+  unit.write_pending = direction == Direction::output;
+  if (!unit.write_pending && file.length != 0) std::memcpy(unit.buf_base, file.address, file.length);
+  place_record(unit, unit.buf_base, false);
+  return ok;
+}
+
 bool next_internal_record(lub& unit) {
   if (unit.maxrec > 0) --unit.maxrec;
   if (unit.maxrec == 0) return false;
@@ -85,19 +104,13 @@ bool next_internal_record(lub& unit) {
 }
 
 void close_internal_file(lub& unit) {
-  if (unit.write_pending && unit.int_file.rank == 0) {  // in one piece, as most files are
-    const size_t length =
-        std::min<size_t>(unit.int_file.length, unit.rec_start + unit.recl - unit.buf_base);
-    if (length != 0) std::memcpy(unit.int_file.address, unit.buf_base, length);
-    unit.write_pending = false;
-  } else if (unit.write_pending) {
-    const char* copy = unit.buf_base;
-    const char* const end = unit.rec_start + unit.recl;
-    for (RunWalk runs(unit.int_file); !runs.done() && copy != end;) {
-      const std::span<char> run = runs.next();
-      const size_t length = std::min<size_t>(run.size(), end - copy);
-      std::memcpy(run.data(), copy, length);
-      copy += length;
+  if (unit.write_pending) {
+    if (unit.int_file.rank == 0) {  // in one piece, as most files are
+      const size_t length =
+          std::min<size_t>(unit.int_file.length, unit.rec_start + unit.recl - unit.buf_base);
+      if (length != 0) std::memcpy(unit.int_file.address, unit.buf_base, length);
+    } else {
+      copy_out_records(unit);
     }
     unit.write_pending = false;
   }
