@@ -223,14 +223,6 @@ Status end_statement(lub& unit, const OutputState& state, const DataList& list) 
 
 }  // namespace
 
-Status begin_output(lub& unit, OutputFile file, const void* format) {
-  auto& state = new_statement_state<OutputState>(unit);
-  state.file = file;
-  take_output_modes(state.format.fs, unit);
-  unit.pending_x = 0;
-  return start_format(state.format, unit, format);
-}
-
 Status write_items(lub& unit, ItemList items) {
   auto& state = statement_state<OutputState>(unit);
   DataList list(items);

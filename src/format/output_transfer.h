@@ -21,7 +21,14 @@ struct OutputState {
 };
 
 // Sets up the state of the statement that holds the unit. `format` is the entry's argument.
-[[nodiscard]] Status begin_output(lub& unit, OutputFile file, const void* format);
+// Inline, as the short statements that it serves would feel a call.
+[[nodiscard]] inline Status begin_output(lub& unit, OutputFile file, const void* format) {
+  auto& state = new_statement_state<OutputState>(unit);
+  state.file = file;
+  take_output_modes(state.format.fs, unit);
+  unit.pending_x = 0;
+  return start_format(state.format, unit, format);
+}
 
 // Edits the items of one call, starting in the record that is being built. At the end of the list
 // it completes the statement.

@@ -10,28 +10,6 @@
 namespace tavrun {
 namespace {
 
-// The block has served other statements; these are all of its fields that this one relies on.
-// The conventions stay as the last statement left them, since it restored any modes that it
-// changed, so a loop sets them once. The modes come from the flags as the options do, and not
-// from the options just stored: reading back bytes that were written one by one would stall the
-// statement.
-[[gnu::always_inline]] inline void prepare_internal_unit(lub& unit, const char* name) {
-  const for_io_stmt_flags flags = unit.stmt_flags;
-  unit.file_name = name;
-  unit.rec_number = 0;
-  if (unit.int_prepared && unit.int_prepared_flags == flags && unit.int_prepared_name == name) {
-    return;
-  }
-  unit.int_prepared = true;
-  unit.int_prepared_flags = flags;
-  unit.int_prepared_name = name;
-  unit.options = options_of(flags);
-  unit.modes = {};
-  unit.modes.blank_null = (flags & FOR_IO_COMPAT_DEFAULTS) == 0;
-  unit.modes.pad_yes = (flags & FOR_IO_STD_STYLE) != 0;
-  unit.formatted = name != nullptr;
-}
-
 // The modes come last: a connection made here has the default ones again after this statement.
 [[gnu::noinline]] Status prepare_unit(lub& unit, const Call& call, const StatementForm& form) {
   ModeRequest modes = {};
@@ -107,10 +85,16 @@ Status process_existing_lub(lub& unit) {
   }
 }
 
-void begin_internal_statement(lub& unit, const Call& call, const StatementForm& form) {
-  unit.stmt_flags = valid_flags(call.flags);
-  unit.iomsg = call.iomsg;
-  prepare_internal_unit(unit, form.internal_name);
+void take_internal_conventions(lub& unit, const char* name) {
+  const for_io_stmt_flags flags = unit.stmt_flags;
+  unit.int_prepared = true;
+  unit.int_prepared_flags = flags;
+  unit.int_prepared_name = name;
+  unit.options = options_of(flags);
+  unit.modes = {};
+  unit.modes.blank_null = (flags & FOR_IO_COMPAT_DEFAULTS) == 0;
+  unit.modes.pad_yes = (flags & FOR_IO_STD_STYLE) != 0;
+  unit.formatted = name != nullptr;
 }
 
 Status begin_statement(lub& unit, const Call& call, const StatementForm& form) {

@@ -68,7 +68,26 @@ void take_unit_options(lub& unit, for_io_stmt_flags flags);
 
 // The steps of run_statement() and continue_statement().
 [[nodiscard]] Status begin_statement(lub& unit, const Call& call, const StatementForm& form);
-void begin_internal_statement(lub& unit, const Call& call, const StatementForm& form);
+
+// Sets the conventions of an internal file's block from the statement's flags.
+void take_internal_conventions(lub& unit, const char* name);
+
+// The internal file's part of begin_statement(). The block has served other statements; these
+// are all of its fields that this one relies on. The conventions stay as the last statement left
+// them, since it restored any modes that it changed, so a loop sets them once. The modes come from
+// the flags as the options do, and not from the options just stored: reading back bytes that were
+// written one by one would stall the statement.
+inline void begin_internal_statement(lub& unit, const Call& call, const StatementForm& form) {
+  const for_io_stmt_flags flags = valid_flags(call.flags);
+  unit.stmt_flags = flags;
+  unit.iomsg = call.iomsg;
+  unit.file_name = form.internal_name;
+  unit.rec_number = 0;
+  if (!unit.int_prepared || unit.int_prepared_flags != flags ||
+      unit.int_prepared_name != form.internal_name) [[unlikely]] {
+    take_internal_conventions(unit, form.internal_name);
+  }
+}
 int32_t conclude_statement(lub& unit, Status status);
 
 // The error exit of a statement that has no unit to hold.
