@@ -32,6 +32,28 @@ TEST(InternalWrite, FillsTheRecordsThatItReachesEvenIfItFails) {
   }
 }
 
+// A scalar file is opened and given back on a shorter road than an array; an error must still
+// leave it as far as the statement reached, and leave the block fit for the next statement.
+TEST(InternalWrite, AScalarFileKeepsWhatAFailingStatementWrote) {
+  struct Case {
+    const char* format;
+    const char* file;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"(I2)", " 1    ", 27},       {"(I2,I3)", " 1  2 ", 0},   {"(I3,I4)", "  1   ", 66},
+      {"(I1,T9,I1)", "1     ", 66}, {"(I1,I1,A)", "12    ", 0}, {"(I1,SP,I1)", "1*    ", 63},
+      {"(2I3,$)", "  1  2", 0},
+  };
+  for (const Case& c : cases) {
+    std::string file(6, '.');
+    EXPECT_EQ(write_internal(errors_only, c.format, file, 1, 2), c.status) << c.format;
+    EXPECT_EQ(file, c.file) << c.format;
+    EXPECT_EQ(write_internal(plain, "(I0)", file, -7), 0);
+    EXPECT_EQ(file, "-7    ") << "after " << c.format;
+  }
+}
+
 TEST(InternalWrite, ASubstringOfNegativeLengthIsEmpty) {
   std::string file = "abcde";
   const Item empty(FOR_TYPE_CHARACTER, FOR_PASS_STRING, {uint64_t(-3), slot(file.data())});
