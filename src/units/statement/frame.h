@@ -80,7 +80,7 @@ void take_internal_conventions(lub& unit, const char* name);
 inline void begin_internal_statement(lub& unit, const Call& call, const StatementForm& form) {
   const for_io_stmt_flags flags = valid_flags(call.flags);
   unit.stmt_flags = flags;
-  unit.iomsg = call.iomsg;
+  if (!call.iomsg.empty()) unit.iomsg = call.iomsg;  // the hold began without one
   unit.file_name = form.internal_name;
   unit.rec_number = 0;
   if (!unit.int_prepared || unit.int_prepared_flags != flags ||
