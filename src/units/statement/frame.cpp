@@ -104,7 +104,7 @@ Status begin_statement(lub& unit, const Call& call, const StatementForm& form) {
     ready = form.internal_name != nullptr;
   } else {
     unit.stmt_flags = valid_flags(call.flags);
-    unit.iomsg = call.iomsg;
+    if (!call.iomsg.empty()) unit.iomsg = call.iomsg;  // the hold began without one
     ready = unit.connected && !(unit.file_info && unit.file_info->has_partial_record());
   }
   return ready && call.keywords.keys == nullptr ? ok : prepare_unit(unit, call, form);
