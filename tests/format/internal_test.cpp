@@ -12,19 +12,21 @@ using namespace fortran;
 
 const Statement plain, errors_only = {.flags = FOR_IO_TAKES_ERRORS};
 
+// A WRITE of 1 and 2 by `format`, the file that it leaves and its IOSTAT.
+struct WriteCase {
+  const char* format;
+  const char* file;
+  int32_t status;
+};
+
 TEST(InternalWrite, FillsTheRecordsThatItReachesEvenIfItFails) {
-  struct Case {
-    const char* format;
-    const char* file;
-    int32_t status;
-  };
-  const Case cases[] = {
+  const WriteCase cases[] = {
       {"(2I1,$)", "12  ........", 0},           {"(I2)", " 1   2  ....", 0},
       {"(I1,9X/T99,T4,I1)", "1      2....", 0}, {"(I1//I1/)", "1       2   ", 27},
       {"(I1/I6)", "1       ....", 66},          {"(I1,T2000000000,I1)", "1   ........", 66},
       {"(I2,I3)", " 1  ........", 66},
   };
-  for (const Case& c : cases) {
+  for (const WriteCase& c : cases) {
     std::string file(12, '.');
     EXPECT_EQ(write_internal(errors_only, c.format, character_array(file, 4), 1, 2), c.status)
         << c.format;
@@ -35,17 +37,12 @@ TEST(InternalWrite, FillsTheRecordsThatItReachesEvenIfItFails) {
 // A scalar file is opened and given back on a shorter road than an array; an error must still
 // leave it as far as the statement reached, and leave the block fit for the next statement.
 TEST(InternalWrite, AScalarFileKeepsWhatAFailingStatementWrote) {
-  struct Case {
-    const char* format;
-    const char* file;
-    int32_t status;
-  };
-  const Case cases[] = {
+  const WriteCase cases[] = {
       {"(I2)", " 1    ", 27},       {"(I2,I3)", " 1  2 ", 0},   {"(I3,I4)", "  1   ", 66},
       {"(I1,T9,I1)", "1     ", 66}, {"(I1,I1,A)", "12    ", 0}, {"(I1,SP,I1)", "1*    ", 63},
       {"(2I3,$)", "  1  2", 0},
   };
-  for (const Case& c : cases) {
+  for (const WriteCase& c : cases) {
     std::string file(6, '.');
     EXPECT_EQ(write_internal(errors_only, c.format, file, 1, 2), c.status) << c.format;
     EXPECT_EQ(file, c.file) << c.format;
