@@ -82,18 +82,27 @@ inline bool scan_plain_exponent(const char*& next, const NumberText& text, Plain
   return true;
 }
 
-// True when the whole text is such a number.
-inline bool scan_plain_number(const NumberText& text, PlainNumber& number) {
+// Scans such a number from `next`, which is not the end, without blanks before it. Answers where
+// the number ends, which may be short of the end of the text, or null when it is of any other kind.
+inline const char* scan_plain_prefix(const char* next, const NumberText& text,
+                                     PlainNumber& number) {
   constexpr cvt_options unusual = CVT_OPT_COMMAS_IGNORED | CVT_OPT_POINTS_IGNORED |
                                   CVT_OPT_SCALE_WITH_EXPONENT | CVT_OPT_E_ONLY | CVT_OPT_POINT_ARG |
                                   CVT_OPT_REQUIRE_NONZERO;
-  if (text.flags & unusual) return false;
+  if (text.flags & unusual) return nullptr;
+  number.negative = take_sign(next);
+  if (!scan_plain_significand(next, text, number)) return nullptr;
+  if (!scan_plain_exponent(next, text, number)) return nullptr;
+  return next;
+}
+
+// True when the whole text is such a number.
+inline bool scan_plain_number(const NumberText& text, PlainNumber& number) {
   const char* next = text.begin;
   if (text.flags & CVT_OPT_SKIP_LEADING_SPACE) next = skip_blanks(next, text.end);
   if (next == text.end) return false;
-  number.negative = take_sign(next);
-  if (!scan_plain_significand(next, text, number)) return false;
-  if (!scan_plain_exponent(next, text, number)) return false;
+  next = scan_plain_prefix(next, text, number);
+  if (next == nullptr) return false;
   if (next == text.end) return true;
   return (text.flags & CVT_OPT_BLANKS_IGNORED) && skip_blanks(next, text.end) == text.end;
 }

@@ -54,18 +54,24 @@ template <typename Format>
   return reading;
 }
 
+// The number that a quick scan found, which ends at `end`.
+template <typename Format>
+Reading<Format> round_plain_number(const PlainNumber& number, cvt_options flags, const char* end) {
+  Reading<Format> reading = {0, CVT_TEXT_OK, end};
+  if (number.significand != 0) {
+    reading.bits = round_decimal<Format, typename Format::Word>(
+        number.significand, number.exponent, false, number.negative, input_rounding(flags));
+    check_range(reading, flags);
+  }
+  reading.bits |= Format::sign_bit * number.negative;
+  return reading;
+}
+
 template <typename Format>
 Reading<Format> read_number(const NumberText& text) {
   PlainNumber number;
   if (!scan_plain_number(text, number)) return read_any_number<Format>(text);
-  Reading<Format> reading = {0, CVT_TEXT_OK, text.end};
-  if (number.significand != 0) {
-    reading.bits = round_decimal<Format, typename Format::Word>(
-        number.significand, number.exponent, false, number.negative, input_rounding(text.flags));
-    check_range(reading, text.flags);
-  }
-  reading.bits |= Format::sign_bit * number.negative;
-  return reading;
+  return round_plain_number<Format>(number, text.flags, text.end);
 }
 
 }  // namespace tavrun::cvtas

@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "convert/leading_real.h"
 #include "core/bytes.h"
 #include "format/edit_kinds.h"
 
@@ -72,6 +73,18 @@ Status assign_token(const lub& unit, const Token& token, const Value& variable) 
   if (variable.type == FOR_TYPE_NAMELIST_GROUP) return msg::input_conversion;
   if (is_of_same_type(token.kind, variable.type)) return convert(unit, token, variable);
   return assign_across_types(unit, token, variable);
+}
+
+const char* read_plain_real(const lub& unit, const char* text, const Value& variable, void* bits,
+                            Status& status) {
+  const bool comma = unit.modes.decimal == DecimalMode::comma;
+  const cvt_extended_options extended = {CVT_EXT_KIND, bit_if(comma, CVT_EXT_DECIMAL_COMMA)};
+  int converted = CVT_TEXT_OK;
+  const char* const end =
+      read_leading_real(text, unit.rec_limit, variable.size, rounding_options(RoundMode::unset),
+                        extended, bits, converted);
+  status = converted == CVT_TEXT_OK ? ok : msg::input_conversion;
+  return end;
 }
 
 Status for_ri_cvt_2step(const lub& unit, std::string_view text, const Value& variable) {

@@ -55,9 +55,16 @@ Status read_imaginary_part(lub& unit, lis_field_state& state, const Value& part)
   return ok;
 }
 
+// A plain number for a real variable is read as it is found; the general path reads every other.
 Status read_element(lub& unit, lis_field_state& state, const Value& variable) {
   if (state.value.kind == TokenKind::slash) return ok;
-  if (Status s = next_value(unit, state, variable.type)) return s;
+  if (state.repeat_count <= 0 && state.pending_error == ok && takes_plain_real(variable.type)) {
+    bool read = false;
+    const Status status = find_or_read_real(unit, state, variable, read);
+    if (read || status != ok) return status;
+  } else if (Status s = next_value(unit, state, variable.type)) {
+    return s;
+  }
   if (state.value.kind == TokenKind::null || state.value.kind == TokenKind::slash) return ok;
   if (variable.type == FOR_TYPE_CHARACTER) {
     assign_string(state, variable);

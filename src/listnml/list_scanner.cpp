@@ -245,15 +245,9 @@ Status scan_repeated_value(lub& unit, lis_field_state& state, int type) {
   return is_repeat_count(unit, state.value) ? Status{msg::list_syntax} : ok;
 }
 
-}  // namespace
-
-void resume_scan(const lub& unit, lis_field_state& state) {
-  const char* end = unit.buf_cursor;
-  while (end != unit.buf_base && is_blank(unit, end[-1])) --end;
-  state.comma_due = end == unit.buf_base || end[-1] != ',';
-}
-
-Status find_field(lub& unit, lis_field_state& state, int type) {
+// Brings the cursor to the first character of the next value, or finds that a comma stands for a
+// null one.
+Status pass_separators(lub& unit, lis_field_state& state, bool& null) {
   if (state.complex == ComplexScan::after_imaginary_part) {
     if (Status s = expect(unit, ')')) return s;
     state.complex = ComplexScan::outside;
@@ -263,23 +257,70 @@ Status find_field(lub& unit, lis_field_state& state, int type) {
 
   for (;;) {
     if (Status s = for__ignore_space(unit)) return s;
-    if (*unit.buf_cursor != ',') break;
+    if (*unit.buf_cursor != ',') return ok;
     const bool separates = std::exchange(state.comma_due, false) &&
                            !(unit.is_internal() && unit.buf_cursor[-1] == '\n');
     ++unit.buf_cursor;
     if (!separates) {
       state.value.kind = TokenKind::null;
+      null = true;
       return ok;
     }
   }
+}
 
+// A number that ends in its decimal comma counts as followed by a separator, as r*, is.
+void note_value_end(const lub& unit, lis_field_state& state) {
+  state.comma_due = unit.buf_cursor == unit.buf_base || unit.buf_cursor[-1] != ',';
+}
+
+Status scan_found_value(lub& unit, lis_field_state& state, int type) {
   if (Status s = scan_value(unit, state, type, false)) return s;
   if (is_repeat_count(unit, state.value)) {
     if (Status s = scan_repeated_value(unit, state, type)) return s;
   }
-  // A number that ends in its decimal comma counts as followed by a separator, as r*, is.
-  state.comma_due = unit.buf_cursor == unit.buf_base || unit.buf_cursor[-1] != ',';
+  note_value_end(unit, state);
   return ok;
+}
+
+// Reads a plain number in the pass that finds its end, where what follows it ends it as it would
+// end the token that scan_number() takes. The variable is left alone until that is known, since
+// anything else is the general scan's to judge.
+bool read_plain_value(lub& unit, const Value& variable, Status& status) {
+  alignas(16) char bits[16];
+  const char* const end = read_plain_real(unit, unit.buf_cursor, variable, bits, status);
+  if (end == nullptr || (end != unit.rec_limit && !is_one_of(*end, ' ', '\t', ',', '/'))) {
+    return false;
+  }
+  std::memcpy(variable.address, bits, variable.size);
+  unit.buf_cursor = const_cast<char*>(end);
+  return true;
+}
+
+}  // namespace
+
+void resume_scan(const lub& unit, lis_field_state& state) {
+  const char* end = unit.buf_cursor;
+  while (end != unit.buf_base && is_blank(unit, end[-1])) --end;
+  state.comma_due = end == unit.buf_base || end[-1] != ',';
+}
+
+Status find_field(lub& unit, lis_field_state& state, int type) {
+  bool null = false;
+  if (Status s = pass_separators(unit, state, null)) return s;
+  return null ? ok : scan_found_value(unit, state, type);
+}
+
+Status find_or_read_real(lub& unit, lis_field_state& state, const Value& variable, bool& read) {
+  bool null = false;
+  if (Status s = pass_separators(unit, state, null)) return s;
+  if (null) return ok;
+  Status status = ok;
+  read = read_plain_value(unit, variable, status);
+  if (!read) return scan_found_value(unit, state, variable.type);
+  state.value.kind = TokenKind::number;
+  note_value_end(unit, state);
+  return status;
 }
 
 Status find_imaginary_part(lub& unit, lis_field_state& state) {
