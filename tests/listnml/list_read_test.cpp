@@ -154,6 +154,51 @@ TEST_P(ListRead, Reals) {
          9.0);
 }
 
+// A plain real is read as it is scanned; what follows it decides whether it stands alone.
+TEST_P(ListRead, PlainRealsEndWhereTheirSeparatorsSay) {
+  expect({{"1.5 -2.5e1\t+.5D+1", "1.5 -25 5"},
+          {"1.5,2.5 , 3.5", "1.5 2.5 3.5"},
+          {"1.5,,3.5", "1.5 9 3.5"},
+          {"1.5\n2.5\n3.5", "1.5 2.5 3.5"},
+          {"1.5/2.5", "1.5 9 9"},
+          {"1.5 2*2.5", "1.5 2.5 2.5"},
+          {"1.5 2.5 3.5 4.5", "1.5 2.5 3.5"},
+          {"1.5 2.5", "<-1>"},
+          {"1.5*2 3", "<64>"},
+          {"1.5) 2 3", "<59>"},
+          {"1.5( 2 3", "<59>"},
+          {"1.5x 2 3", "<59>"},
+          {"1.5e 2 3", "1.5 2 3"},
+          {"1.5- 2 3", "<59>"},
+          {"1.5e12345 2 3", "<64>"},
+          {"1e309 2 3", "<64>"},
+          {"0.1000000000000000055511151231257827021181583404541015626 1 1", "0.1 1 1"},
+          {"12345678901234567890123 000000000000000000000000000001.5 1", "1.23457e+22 1.5 1"}},
+         9.0, 9.0, 9.0);
+  expect({{"0.1 2.5e-46", "0.1 0"}, {"3.4e39", "<64>"}}, 9.0f, 9.0f);
+}
+
+// The variable keeps its value unless the value is a number, in range or not.
+TEST_P(ListRead, BadValueLeavesItsVariableAsTheGeneralScanDoes) {
+  for (const auto& [text, kept] :
+       {std::pair{"1.5x", 9.0}, {"1.5*2", 9.0}, {"2.5e999", INFINITY}, {"2.5 x", 2.5}}) {
+    double x = 9;
+    double y = 9;
+    Statement statement = {unit, iostat};
+    size_t length = 0;
+    const string records = as_records(text, length);
+    if (GetParam() == File::external) {
+      open_with(text);
+      EXPECT_NE(statement.run(for_read_seq_lis, Items(x, y)), 0) << text;
+    } else {
+      const Items items(character_array(records, length), x, y);
+      EXPECT_NE(statement.run_internal(for_read_int_lis, items), 0) << text;
+    }
+    EXPECT_EQ(x, kept) << text;
+    EXPECT_EQ(y, 9) << text;
+  }
+}
+
 TEST_P(ListRead, RealForAnIntegerIsTruncatedIfItFits) {
   expect({{"2.7", "2"},
           {"-2.7", "-2"},
@@ -238,7 +283,14 @@ TEST_P(ListRead, NumberForAStringIsReportedInALaterCall) {
 
 TEST_P(ListRead, DecimalComma) {
   read.decimal = "COMMA";
-  expect({{"1,5 2,5", "1.5 2.5"}, {"1,5,2,5", "1.5 2.5"}, {"1,5;2,5", "<59>"}, {"1.5 2", "<59>"}},
+  expect({{"1,5 2,5", "1.5 2.5"},
+          {"1,5,2,5", "1.5 2.5"},
+          {"1, 2", "1 2"},
+          {"1,,2", "1 9"},
+          {"1,5/", "1.5 9"},
+          {"1,5e1\n-2,", "15 -2"},
+          {"1,5;2,5", "<59>"},
+          {"1.5 2", "<59>"}},
          9.0, 9.0);
 }
 
