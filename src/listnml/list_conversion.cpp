@@ -5,6 +5,7 @@
 
 #include "convert/leading_real.h"
 #include "core/bytes.h"
+#include "cvtas/plain_number.h"
 #include "format/edit_kinds.h"
 
 namespace tavrun {
@@ -67,6 +68,24 @@ Status assign_across_types(const lub& unit, const Token& token, const Value& var
   return to_logical ? assign_string_to_logical(unit, token.text, variable) : msg::input_conversion;
 }
 
+// Any number of these digits fits in 64 bits; a longer one is left to the general conversion, which
+// knows what to do with one out of range.
+constexpr int64_t max_plain_digits = 18;
+
+const char* read_plain_integer(const char* text, const char* limit, const Value& variable,
+                               void* bits) {
+  const char* next = text;
+  const bool negative = cvtas::take_sign(next);
+  uint64_t magnitude = 0;
+  const int64_t digits = cvtas::take_digits(next, limit, magnitude);
+  if (digits == 0 || digits > max_plain_digits) return nullptr;
+  const int64_t value = negative ? -int64_t(magnitude) : int64_t(magnitude);
+  const int shift = int(64 - CHAR_BIT * variable.size);
+  if (value << shift >> shift != value) return nullptr;
+  store_integer(bits, variable.size, value);
+  return next;
+}
+
 }  // namespace
 
 Status assign_token(const lub& unit, const Token& token, const Value& variable) {
@@ -75,8 +94,11 @@ Status assign_token(const lub& unit, const Token& token, const Value& variable) 
   return assign_across_types(unit, token, variable);
 }
 
-const char* read_plain_real(const lub& unit, const char* text, const Value& variable, void* bits,
-                            Status& status) {
+const char* read_plain_number(const lub& unit, const char* text, const Value& variable, void* bits,
+                              Status& status) {
+  status = ok;
+  if (is_integer_type(variable.type))
+    return read_plain_integer(text, unit.rec_limit, variable, bits);
   const bool comma = unit.modes.decimal == DecimalMode::comma;
   const cvt_extended_options extended = {CVT_EXT_KIND, bit_if(comma, CVT_EXT_DECIMAL_COMMA)};
   int converted = CVT_TEXT_OK;

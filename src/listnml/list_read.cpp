@@ -55,12 +55,13 @@ Status read_imaginary_part(lub& unit, lis_field_state& state, const Value& part)
   return ok;
 }
 
-// A plain number for a real variable is read as it is found; the general path reads every other.
+// A plain number for a real or integer variable is read as it is found; the general path reads
+// every other.
 Status read_element(lub& unit, lis_field_state& state, const Value& variable) {
   if (state.value.kind == TokenKind::slash) return ok;
-  if (state.repeat_count <= 0 && state.pending_error == ok && takes_plain_real(variable.type)) {
+  if (state.repeat_count <= 0 && state.pending_error == ok && takes_plain_number(variable.type)) {
     bool read = false;
-    const Status status = find_or_read_real(unit, state, variable, read);
+    const Status status = find_or_read_number(unit, state, variable, read);
     if (read || status != ok) return status;
   } else if (Status s = next_value(unit, state, variable.type)) {
     return s;

@@ -283,16 +283,27 @@ Status scan_found_value(lub& unit, lis_field_state& state, int type) {
   return ok;
 }
 
+// The sizes of the variables that take plain numbers, each a constant, so that a move copies it.
+void copy_plain_value(const Value& variable, const char* bits) {
+  switch (variable.size) {
+    case 1: std::memcpy(variable.address, bits, 1); return;
+    case 2: std::memcpy(variable.address, bits, 2); return;
+    case 4: std::memcpy(variable.address, bits, 4); return;
+    case 8: std::memcpy(variable.address, bits, 8); return;
+    default: std::memcpy(variable.address, bits, 16); return;
+  }
+}
+
 // Reads a plain number in the pass that finds its end, where what follows it ends it as it would
 // end the token that scan_number() takes. The variable is left alone until that is known, since
 // anything else is the general scan's to judge.
 bool read_plain_value(lub& unit, const Value& variable, Status& status) {
   alignas(16) char bits[16];
-  const char* const end = read_plain_real(unit, unit.buf_cursor, variable, bits, status);
+  const char* const end = read_plain_number(unit, unit.buf_cursor, variable, bits, status);
   if (end == nullptr || (end != unit.rec_limit && !is_one_of(*end, ' ', '\t', ',', '/'))) {
     return false;
   }
-  std::memcpy(variable.address, bits, variable.size);
+  copy_plain_value(variable, bits);
   unit.buf_cursor = const_cast<char*>(end);
   return true;
 }
@@ -311,7 +322,7 @@ Status find_field(lub& unit, lis_field_state& state, int type) {
   return null ? ok : scan_found_value(unit, state, type);
 }
 
-Status find_or_read_real(lub& unit, lis_field_state& state, const Value& variable, bool& read) {
+Status find_or_read_number(lub& unit, lis_field_state& state, const Value& variable, bool& read) {
   bool null = false;
   if (Status s = pass_separators(unit, state, null)) return s;
   if (null) return ok;

@@ -53,11 +53,11 @@ void resume_scan(const lub& unit, lis_field_state& state);
 // complex value only the real part is scanned.
 [[nodiscard]] Status find_field(lub& unit, lis_field_state& state, int type);
 
-// The same for a variable of a type that takes_plain_real(). A plain number that ends at a blank, a
-// comma, a slash or the end of the record is assigned to the variable in the same pass, and `read`
-// tells so; the answer is then the assignment's status.
-[[nodiscard]] Status find_or_read_real(lub& unit, lis_field_state& state, const Value& variable,
-                                       bool& read);
+// The same for a variable of a type that takes_plain_number(). A plain number that ends at a blank,
+// a comma, a slash or the end of the record is assigned to the variable in the same pass, and
+// `read` tells so; the answer is then the assignment's status.
+[[nodiscard]] Status find_or_read_number(lub& unit, lis_field_state& state, const Value& variable,
+                                         bool& read);
 
 // After a real part: finds the imaginary part, or passes over all the rest of the value.
 [[nodiscard]] Status find_imaginary_part(lub& unit, lis_field_state& state);

@@ -178,6 +178,20 @@ TEST_P(ListRead, PlainRealsEndWhereTheirSeparatorsSay) {
   expect({{"0.1 2.5e-46", "0.1 0"}, {"3.4e39", "<64>"}}, 9.0f, 9.0f);
 }
 
+TEST_P(ListRead, PlainIntegersEndWhereTheirSeparatorsSay) {
+  expect({{"-128 32767 -9223372036854775808", "-128 32767 -9223372036854775808"},
+          {"+5\n-0\n999999999999999999", "5 0 999999999999999999"},
+          {"127,,5/", "127 9 5"},
+          {"1 2.5 3e1", "1 2 30"},
+          {"1 2*3", "1 3 3"},
+          {"000000000000000000000000012 1 1", "12 1 1"},
+          {"1 2x 3", "<59>"},
+          {"128 1 1", "<64>"},
+          {"1 32768 1", "<64>"},
+          {"1 1 9223372036854775808", "<64>"}},
+         int8_t{9}, int16_t{9}, int64_t{9});
+}
+
 // The variable keeps its value unless the value is a number, in range or not.
 TEST_P(ListRead, BadValueLeavesItsVariableAsTheGeneralScanDoes) {
   for (const auto& [text, kept] :
