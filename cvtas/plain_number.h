@@ -55,14 +55,18 @@ inline int64_t count_leading_zeros(const char* next, const char* end, char point
   return zeros;
 }
 
+// The digits gather in a register: through the record, each step would wait for the last one's
+// store to come back.
 inline bool scan_plain_significand(const char*& next, const NumberText& text, PlainNumber& number) {
   const char* const first = next;
-  int64_t digits = take_digits(next, text.end, number.significand);
+  uint64_t significand = 0;
+  int64_t digits = take_digits(next, text.end, significand);
   number.exponent = -int64_t(text.implied_digits);
   if (next < text.end && *next == text.point) {
-    number.exponent = -take_many_digits(++next, text.end, number.significand);
+    number.exponent = -take_many_digits(++next, text.end, significand);
     digits -= number.exponent;
   }
+  number.significand = significand;
   if (digits <= word_digits) return digits > 0;
   return digits - count_leading_zeros(first, next, text.point) <= word_digits;
 }
