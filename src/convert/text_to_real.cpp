@@ -19,7 +19,6 @@ cvt_options input_flags(cvt_options flags, cvt_extended_options ext) {
 
 // Every real that a READ edits passes here. Starting on a cache line, its loops take the same
 // lines whatever the size of the code linked before it, and so the same time.
-
 template <typename Format>
 [[gnu::flatten, gnu::aligned(64)]] int read_field(const char* text, int len, int k, int d,
                                                   cvt_options flags, void* out,

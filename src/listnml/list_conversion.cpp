@@ -97,8 +97,9 @@ Status assign_token(const lub& unit, const Token& token, const Value& variable) 
 const char* read_plain_number(const lub& unit, const char* text, const Value& variable, void* bits,
                               Status& status) {
   status = ok;
-  if (is_integer_type(variable.type))
+  if (is_integer_type(variable.type)) {
     return read_plain_integer(text, unit.rec_limit, variable, bits);
+  }
   const bool comma = unit.modes.decimal == DecimalMode::comma;
   const cvt_extended_options extended = {CVT_EXT_KIND, bit_if(comma, CVT_EXT_DECIMAL_COMMA)};
   int converted = CVT_TEXT_OK;

@@ -329,7 +329,7 @@ Status find_or_read_number(lub& unit, lis_field_state& state, const Value& varia
   Status status = ok;
   read = read_plain_value(unit, variable, status);
   if (!read) return scan_found_value(unit, state, variable.type);
-  state.value.kind = TokenKind::number;
+  state.value = {TokenKind::number, {}};
   note_value_end(unit, state);
   return status;
 }
