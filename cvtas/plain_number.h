@@ -86,27 +86,35 @@ inline bool scan_plain_exponent(const char*& next, const NumberText& text, Plain
   return true;
 }
 
-// Scans such a number from `next`, which is not the end, without blanks before it. Answers where
-// the number ends, which may be short of the end of the text, or null when it is of any other kind.
-inline const char* scan_plain_prefix(const char* next, const NumberText& text,
-                                     PlainNumber& number) {
+// Whether the options let a number be such a one.
+constexpr bool allow_plain_numbers(cvt_options flags) {
   constexpr cvt_options unusual = CVT_OPT_COMMAS_IGNORED | CVT_OPT_POINTS_IGNORED |
                                   CVT_OPT_SCALE_WITH_EXPONENT | CVT_OPT_E_ONLY | CVT_OPT_POINT_ARG |
                                   CVT_OPT_REQUIRE_NONZERO;
-  if (text.flags & unusual) return nullptr;
+  return (flags & unusual) == 0;
+}
+
+// Scans such a number from `next`, which is not the end, without blanks before it, under options
+// that allow_plain_numbers(). Answers where the number ends, which may be short of the end of the
+// text, or null when it is of any other kind.
+inline const char* scan_plain_prefix(const char* next, const NumberText& text,
+                                     PlainNumber& number) {
   number.negative = take_sign(next);
   if (!scan_plain_significand(next, text, number)) return nullptr;
   if (!scan_plain_exponent(next, text, number)) return nullptr;
   return next;
 }
 
-// True when the whole text is such a number.
+// True when the whole text is such a number. The steps of scan_plain_prefix() stand here again, so
+// that the reader of a field keeps the order of its branches.
 inline bool scan_plain_number(const NumberText& text, PlainNumber& number) {
+  if (!allow_plain_numbers(text.flags)) return false;
   const char* next = text.begin;
   if (text.flags & CVT_OPT_SKIP_LEADING_SPACE) next = skip_blanks(next, text.end);
   if (next == text.end) return false;
-  next = scan_plain_prefix(next, text, number);
-  if (next == nullptr) return false;
+  number.negative = take_sign(next);
+  if (!scan_plain_significand(next, text, number)) return false;
+  if (!scan_plain_exponent(next, text, number)) return false;
   if (next == text.end) return true;
   return (text.flags & CVT_OPT_BLANKS_IGNORED) && skip_blanks(next, text.end) == text.end;
 }

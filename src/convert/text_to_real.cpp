@@ -30,10 +30,13 @@ template <typename Format>
   return reading.status == CVT_TEXT_OK ? CVT_TEXT_OK : CVT_TEXT_INVALID;
 }
 
-// A value of list-directed input, whose end is not known before it is read.
+// A value of list-directed input, whose end is not known before it is read. It stays out of line,
+// on a cache line of its own, for the reason that read_field() starts on one.
 template <typename Format>
-const char* read_leading(const NumberText& text, void* out, int& status) {
+[[gnu::noinline, gnu::flatten, gnu::aligned(64)]] const char* read_leading(const NumberText& text,
+                                                                           void* out, int& status) {
   PlainNumber number;
+  if (!allow_plain_numbers(text.flags)) return nullptr;
   const char* const end = scan_plain_prefix(text.begin, text, number);
   if (end == nullptr) return nullptr;
   const Reading<Format> reading = round_plain_number<Format>(number, text.flags, end);
