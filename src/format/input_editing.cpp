@@ -198,12 +198,11 @@ void choose_reader(FieldReader& reader, const for_fmt_state& fs, uint8_t type) {
 }
 
 Status for__cvt_value(const for_fmt_state& fs, const char* field, const Value& value) {
-  const Edit edit = edits[fs.code];
-  switch (edit.kind == EditKind::general ? natural_edit(value.type) : edit.kind) {
+  switch (kind_for(fs, value.type)) {
     case EditKind::character: return read_characters(fs, field, value);
     case EditKind::integer: return read_integer(fs, field, value);
     case EditKind::logical: return read_logical(fs, field, value);
-    case EditKind::bits: return read_bits(fs, edit.radix, field, value);
+    case EditKind::bits: return read_bits(fs, edits[fs.code].radix, field, value);
     case EditKind::real: return read_real(fs, field, value);
     default: return msg::invalid_argument;
   }

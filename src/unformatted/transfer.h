@@ -54,8 +54,7 @@ ItemList move_leading_scalars(lub& unit, ItemList items, Move move) {
   const uint64_t* slot = items.slots;
   char* cursor = unit.buf_cursor;
   for (;; ++desc, ++slot) {
-    const bool scalar = desc->kind == FOR_PASS_ADDRESS && desc->type < FOR_TYPE_COUNT;
-    const size_t size = scalar ? for__dsc_itm_table[desc->type] : 0;
+    const size_t size = desc->kind == FOR_PASS_ADDRESS ? value_size_of(desc->type) : 0;
     if (size == 0 || size > size_t(unit.rec_limit - cursor)) break;
     move(cursor, reinterpret_cast<char*>(*slot), size);
     cursor += size;

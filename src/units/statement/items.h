@@ -48,6 +48,11 @@ inline constexpr auto for__dsc_itm_table = [] {
   return sizes;
 }();
 
+// The bytes of one value of `type`: 0 for any code that is not a numeric or logical type.
+constexpr size_t value_size_of(uint8_t type) {
+  return type < FOR_TYPE_COUNT ? for__dsc_itm_table[type] : 0;
+}
+
 // Stores `value`, cut to the width of `type`. msg::invalid_argument unless the type is an integer
 // or a logical one.
 [[nodiscard]] Status store_by_type(void* variable, int type, int64_t value);
@@ -100,7 +105,7 @@ struct KeyedList {
 // FOR_NML_COMPONENTS_BEGIN gives its count of descriptors as `element_size`.
 [[nodiscard]] inline Status for__desc_ret_item(ItemList& list, for_item_info& item) {
   const for_item_desc desc = *list.descs;
-  const size_t size = desc.type < FOR_TYPE_COUNT ? for__dsc_itm_table[desc.type] : 0;
+  const size_t size = value_size_of(desc.type);
   const bool by_value = desc.kind == FOR_PASS_VALUE;
   if (size != 0 && (by_value || desc.kind == FOR_PASS_ADDRESS)) [[likely]] {
     const bool complex = is_complex_type(desc.type);
