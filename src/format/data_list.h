@@ -37,6 +37,18 @@ class DataList {
     return ok;
   }
 
+  // The address of the next value if it is of `type`, the type of the value taken last, and comes
+  // from the same array or from a scalar passed by address: the values that lists hold most. Null,
+  // with nothing taken, for any other and at a marker. A scalar is not decoded into item_, which
+  // keeps the item of the value before: that one had a value too, as ends_in_empty_block() needs.
+  const char* take_address_of(uint8_t type) {
+    if (values_.left() != 0) return item_.type == type ? values_.next() : nullptr;
+    const for_item_desc desc = *items_.descs;
+    if (desc.type != type || desc.kind != FOR_PASS_ADDRESS) return nullptr;
+    ++items_.descs;
+    return reinterpret_cast<const char*>(*items_.slots++);
+  }
+
   bool met_empty_item() const { return met_empty_item_; }
 
   // Whether the last item taken was a block of adjacent values, and had none.

@@ -138,8 +138,19 @@ bool is_integer_field(const for_fmt_state& fs, const Value& value) {
          fs.d >= int32_t{fs.w == 0};
 }
 
-Status write_integer_field(lub& unit, const for_fmt_state& fs, const Value& value) {
-  const int64_t number = load_integer(value.address, for__dsc_itm_table[value.type]);
+// I editing of `number` into the `width` columns at `field`: false, with asterisks there, if it
+// does not fit.
+bool edit_integer(char* field, int width, int m, bool plus_sign, int64_t number) {
+  const uint64_t magnitude = magnitude_of(number);
+  const int count = std::max(decimal_length(magnitude), m);
+  const bool negative = number < 0, plus = shows_plus(number, m, plus_sign);
+  if (write_signed_decimal(field, width, magnitude, count, negative, plus)) return true;
+  overflow_field(field, width);
+  return false;
+}
+
+[[gnu::always_inline]] inline Status write_integer_field(lub& unit, const for_fmt_state& fs,
+                                                         int64_t number) {
   const uint64_t magnitude = magnitude_of(number);
   const int count = std::max(decimal_length(magnitude), fs.d);
   const bool negative = number < 0, plus = shows_plus(number, fs.d, fs.plus_sign);
@@ -151,20 +162,86 @@ Status write_integer_field(lub& unit, const for_fmt_state& fs, const Value& valu
   return msg::output_conversion;
 }
 
+Status conclude_field(OutputState& state, Status status) {
+  if (status != msg::output_conversion) return status;
+  state.overflowed = true;
+  return ok;
+}
+
+// The integers that come one after another under I with a given width, as many fields as the
+// record has room for, side by side from a cursor that lives in a register: the fields' stores
+// could overwrite any field of the unit, which would otherwise be read again for each. `address`
+// is the first value's; the answer is that of a value that was taken but found no room, or null
+// when the run ends at the last repeat or at a value of another kind, which stays on the list.
+const char* write_integer_run(lub& unit, OutputState& state, DataList& list, const char* address,
+                              uint8_t type) {
+  const for_fmt_state& fs = state.format.fs;
+  const int width = int(fs.w), m = fs.d;
+  const bool plus_sign = fs.plus_sign;
+  const size_t size = value_size_of(type);
+  int32_t left = state.format.repeat_left;
+  char* cursor = take_columns(unit, width);
+  const char* const end = unit.rec_limit;
+  bool overflowed = false;
+  const char* waiting = nullptr;
+  for (;;) {
+    overflowed |= !edit_integer(cursor, width, m, plus_sign, load_integer(address, size));
+    cursor += width;
+    if (left == 1) break;
+    address = list.take_address_of(type);
+    if (address == nullptr) break;
+    --left;
+    if (end - cursor < width) {
+      waiting = address;
+      break;
+    }
+  }
+  unit.buf_cursor = cursor;
+  unit.high_water = std::max(unit.high_water, cursor);
+  state.format.repeat_left = left;
+  state.overflowed |= overflowed;
+  return waiting;
+}
+
+// The integer `value` and those after it while the list gives values of its type, each in a field
+// of the descriptor. repeat_left stays at the field of the last value written.
+Status write_integers(lub& unit, OutputState& state, DataList& list, const Value& value) {
+  const for_fmt_state& fs = state.format.fs;
+  int32_t& left = state.format.repeat_left;
+  const size_t size = value_size_of(value.type);
+  const bool types_stay = !unit.has_flag(FOR_IO_COERCE_TYPES);
+  const bool runs = types_stay && fs.w > 0 && fs.w <= short_field_limit;
+  for (const char* address = value.address;;) {
+    if (runs && unit.pending_x == 0 && fs.w <= columns_left(unit)) {
+      address = write_integer_run(unit, state, list, address, value.type);
+      if (address == nullptr) return ok;
+    }
+    const Status status =
+        conclude_field(state, write_integer_field(unit, fs, load_integer(address, size)));
+    if (status != ok || left == 1 || !types_stay) return status;
+    address = list.take_address_of(value.type);
+    if (address == nullptr) return ok;
+    --left;
+  }
+}
+
 Status write_value(lub& unit, OutputState& state, DataList& list) {
   Value value;
-  if (Status s = list.take(value)) return s;
+  if (Status s = list.take<true>(value)) return s;
   state.record_has_data = true;
   state.ends_in_empty_block = false;
 
   const for_fmt_state& fs = state.format.fs;
   coerce_type(unit, fs, value);
-  const Status status = is_integer_field(fs, value) ? write_integer_field(unit, fs, value)
-                        : has_given_width(fs)       ? write_field(unit, fs, value)
-                                                    : write_fitted_field(unit, fs, value);
-  if (status != msg::output_conversion) return status;
-  state.overflowed = true;
-  return ok;
+  Status status;
+  if (is_integer_field(fs, value)) {
+    if (state.format.repeat_left > 1) return write_integers(unit, state, list, value);
+    status = write_integer_field(unit, fs, load_integer(value.address, value_size_of(value.type)));
+  } else {
+    status =
+        has_given_width(fs) ? write_field(unit, fs, value) : write_fitted_field(unit, fs, value);
+  }
+  return conclude_field(state, status);
 }
 
 // ---- The statement

@@ -78,10 +78,11 @@ TEST(FormattedWrite, SectionsGoInArrayElementOrder) {
 
 TEST(FormattedWrite, TheListMayBeSplitAtAnyItem) {
   const std::vector<int32_t> pair = {3, 4};
-  const Item items[] = {1, 2, pair, 5, 6};
+  int32_t five = 5, six = 6;
+  const Item items[] = {1, 2, pair, five, six};
   for (const Format format :
        {"(I2)", "(3I2,'.')", "(*(I0,:,','))", "('a',2(I2,:,'b')/I1,T9,'c')"}) {
-    const std::string expected = written(format, 1, 2, pair, 5, 6);
+    const std::string expected = written(format, 1, 2, pair, five, six);
     for (unsigned splits = 0; splits < 2 << std::size(items); ++splits) {
       std::vector<Items> calls(1);
       for (size_t i = 0; i <= std::size(items); ++i) {
@@ -100,6 +101,49 @@ TEST(FormattedWrite, TheListMayBeSplitAtAnyItem) {
           << format.desc.text << splits;
     }
   }
+}
+
+// The values under one repeated I descriptor are edited side by side. Each must come out as it
+// would under a descriptor of its own, whatever ends the run: the last repeat, the end of a record
+// or a file, a value of another kind or passed otherwise, an array, a field that overflows.
+TEST(FormattedWrite, RepeatedIntegerFieldsAreEditedAsSingleOnes) {
+  int32_t a = 7, b = -123456, c = INT32_MAX;
+  int64_t wide = INT64_MIN;
+  int16_t narrow = -5;
+  float real = 1.0f;
+  const std::vector<int32_t> array = {1, -22, 333}, none;
+  const int32_t grid[] = {1, 2, 3, 4, 5, 6};
+  const std::pair<const char*, const char*> formats[] = {
+      {"(4I12)", "(I12,I12,I12,I12)"},
+      {"(SP,3I6.3)", "(SP,I6.3,I6.3,I6.3)"},
+      {"(3I2)", "(I2,I2,I2)"},
+      {"(T9,2I3,TL7,3I4)", "(T9,I3,I3,TL7,I4,I4,I4)"},
+      {"(5X,2I3,3I0)", "(5X,I3,I3,I0,I0,I0)"},
+  };
+  const auto same_as_single = [&](auto&& write) {
+    for (const auto& [repeated, single] : formats) {
+      EXPECT_EQ(write(repeated), write(single)) << repeated;
+    }
+  };
+  for (const for_io_stmt_flags flags : {for_io_stmt_flags{0}, FOR_IO_COERCE_TYPES}) {
+    same_as_single([&](Format format) {
+      return written_under(flags, format, a, b, c, a, b, c, a, b, c, b) +
+             written_under(flags, format, a, wide, narrow, b, real, c, 9, a) +
+             written_under(flags, format, array, a, none, array, b, block(array), c) +
+             written_under(flags, format, section(grid + 1, {{0, 2, 2}}), a, b);
+    });
+  }
+  same_as_single([&](Format format) {
+    const Keys keys = {
+        {FOR_KEY_FILE, "short.txt"}, {FOR_KEY_STATUS, "REPLACE"}, {FOR_KEY_RECL, 25}};
+    EXPECT_EQ(open_unit(10, keys), 0);
+    const int32_t status = write_formatted(Statement{10, iostat}, format, a, b, c, a);
+    EXPECT_EQ(close_unit(10), 0);
+    std::string file(30, '.');
+    const int32_t internal =
+        write_internal(Statement{.flags = iostat}, format, character_array(file, 15), b, c, a, b);
+    return file_bytes("short.txt") + std::to_string(status) + file + std::to_string(internal);
+  });
 }
 
 TEST(FormattedWrite, AsterisksAreReportedAtTheEndAndOtherErrorsAtOnce) {
