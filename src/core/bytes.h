@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/unaligned.h"
 
@@ -25,6 +26,45 @@ inline void store_integer(void* address, size_t size, int64_t value) {
     case sizeof(int16_t): return store(address, int16_t(value));
     case sizeof(int32_t): return store(address, int32_t(value));
     default: return store(address, value);
+  }
+}
+
+// Up to 32 bytes are moved as two pieces of a power of two that may overlap, without a call: the
+// records of most internal files are that short. Longer ones go to the C library.
+template <size_t size>
+struct BytePiece {
+  char bytes[size];
+};
+
+template <size_t size>
+void copy_two_pieces(char* to, const char* from, size_t count) {
+  const auto head = load<BytePiece<size>>(from), tail = load<BytePiece<size>>(from + count - size);
+  store(to, head);
+  store(to + count - size, tail);
+}
+
+inline void copy_record_bytes(char* to, const char* from, size_t count) {
+  if (count > 32) {
+    std::memcpy(to, from, count);
+  } else if (count >= 16) {
+    copy_two_pieces<16>(to, from, count);
+  } else if (count >= 8) {
+    copy_two_pieces<8>(to, from, count);
+  } else if (count >= 4) {
+    copy_two_pieces<4>(to, from, count);
+  } else if (count != 0) {
+    to[0] = from[0];
+    to[count / 2] = from[count / 2];
+    to[count - 1] = from[count - 1];
+  }
+}
+
+inline void fill_record_blanks(char* to, size_t count) {
+  static constexpr char blanks[32 + 1] = "                                ";
+  if (count > 32) {
+    std::memset(to, ' ', count);
+  } else {
+    copy_record_bytes(to, blanks, count);
   }
 }
 

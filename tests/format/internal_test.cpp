@@ -64,6 +64,28 @@ TEST(InternalWrite, AnItemMayOverlapTheFile) {
   EXPECT_EQ(file, "<abc>");
 }
 
+// A short record is moved without a call, in pieces that overlap; every length must still come
+// and go whole, and a record from an array as well as a scalar.
+TEST(InternalFiles, RecordsOfEveryLengthAreCopiedWhole) {
+  for (size_t length = 0; length <= 70; ++length) {
+    std::string text(length, ' ');
+    for (size_t i = 0; i < length; ++i) text[i] = char('A' + i % 26 + (i / 26) * 6);
+    std::string file(length, '.'), records(2 * length, '.');
+    EXPECT_EQ(write_internal(plain, "(A)", file, text), 0);
+    EXPECT_EQ(file, text) << length;
+    if (length != 0) {
+      EXPECT_EQ(write_internal(plain, "(A/A)", character_array(records, length), text, "z"), 0);
+      EXPECT_EQ(records, text + "z" + std::string(length - 1, ' ')) << length;
+    }
+    EXPECT_EQ(write_internal(plain, "(A)", file, "z"), length == 0 ? 66 : 0);
+    EXPECT_EQ(file, length == 0 ? "" : "z" + std::string(length - 1, ' ')) << length;
+
+    std::string back(length, '.');
+    EXPECT_EQ(read_internal(plain, "(A)", text, back), 0);
+    EXPECT_EQ(back, text) << length;
+  }
+}
+
 TEST(InternalFiles, StatementsNest) {
   std::string outer = "......", inner = "..";
   const Format format = "(I2,A,I2)";

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/bytes.h"
 #include "units/records/buffer.h"
 
 namespace tavrun {
@@ -33,7 +34,7 @@ const char* element_address(const for_item_info& file, size_t index) {
   unit.rec_limit = unit.high_water = start + (unit.maxrec > 0 ? unit.recl : 0);
   unit.pending_x = 0;
   if (unit.write_pending) {
-    std::memset(start, ' ', unit.rec_limit - start);
+    fill_record_blanks(start, unit.rec_limit - start);
   } else if (copy_in && unit.maxrec > 0) {
     const size_t index = unit.int_file.count - size_t(unit.maxrec);
     std::memcpy(start, element_address(unit.int_file, index), unit.recl);
@@ -91,8 +92,7 @@ Status open_internal_file(lub& unit, ItemList& items, Direction direction) {
   unit.recl = file.length;
   unit.maxrec = 1;
   unit.write_pending = direction == Direction::output;
-  if (!unit.write_pending && file.length != 0)
-    std::memcpy(unit.buf_base, file.address, file.length);
+  if (!unit.write_pending) copy_record_bytes(unit.buf_base, file.address, file.length);
   place_record(unit, unit.buf_base, false);
   return ok;
 }
@@ -109,7 +109,7 @@ void close_internal_file(lub& unit) {
     if (unit.int_file.rank == 0) {  // in one piece, as most files are
       const size_t length =
           std::min<size_t>(unit.int_file.length, unit.rec_start + unit.recl - unit.buf_base);
-      if (length != 0) std::memcpy(unit.int_file.address, unit.buf_base, length);
+      copy_record_bytes(unit.int_file.address, unit.buf_base, length);
     } else {
       copy_out_records(unit);
     }
