@@ -66,6 +66,23 @@ size_t plain_steps_of(const char* items, std::span<PlainStep, most_plain_steps> 
 // once the list has ended.
 [[nodiscard]] Status for__interp_fmt(FormatWalk& format, const lub& unit, Status outlook);
 
+// The next step of a plain format, which never waits for an item: after FOR_FMT_END the walk starts
+// again at its first step.
+inline void take_plain_step(FormatWalk& format) {
+  const PlainStep& step = *format.plain.next++;
+  format.fs.code = step.code;
+  format.fs.w = step.w;
+  format.repeat_left = step.repeat;
+  if (step.code == FOR_FMT_END) {
+    format.plain.next = format.plain.first;
+    format.fmt_pos = format.reversion;
+    return;
+  }
+  format.fs.d = step.d;
+  format.fs.e = step.e;
+  format.data_met = true;
+}
+
 // The part of check_reversion() that looks beyond the items.
 [[nodiscard]] Status check_reversion_point(const FormatWalk& format, const lub& unit,
                                            const DataList& list);
@@ -85,7 +102,11 @@ template <typename Perform>
                                 Perform perform) {
   for (;; --format.repeat_left) {
     if (format.repeat_left == 0) {
-      if (Status s = for__interp_fmt(format, unit, list.outlook())) return s;
+      if (format.plain.next != nullptr) {
+        take_plain_step(format);
+      } else if (Status s = for__interp_fmt(format, unit, list.outlook())) {
+        return s;
+      }
     }
     if (Status s = perform()) return s;
   }

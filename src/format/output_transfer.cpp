@@ -140,7 +140,8 @@ bool is_integer_field(const for_fmt_state& fs, const Value& value) {
 
 // I editing of `number` into the `width` columns at `field`: false, with asterisks there, if it
 // does not fit.
-bool edit_integer(char* field, int width, int m, bool plus_sign, int64_t number) {
+[[gnu::always_inline]] inline bool edit_integer(char* field, int width, int m, bool plus_sign,
+                                                int64_t number) {
   const uint64_t magnitude = magnitude_of(number);
   const int count = std::max(decimal_length(magnitude), m);
   const bool negative = number < 0, plus = shows_plus(number, m, plus_sign);
@@ -173,19 +174,19 @@ Status conclude_field(OutputState& state, Status status) {
 // could overwrite any field of the unit, which would otherwise be read again for each. `address`
 // is the first value's; the answer is that of a value that was taken but found no room, or null
 // when the run ends at the last repeat or at a value of another kind, which stays on the list.
+template <typename Integer>
 const char* write_integer_run(lub& unit, OutputState& state, DataList& list, const char* address,
                               uint8_t type) {
   const for_fmt_state& fs = state.format.fs;
   const int width = int(fs.w), m = fs.d;
   const bool plus_sign = fs.plus_sign;
-  const size_t size = value_size_of(type);
   int32_t left = state.format.repeat_left;
   char* cursor = take_columns(unit, width);
   const char* const end = unit.rec_limit;
   bool overflowed = false;
   const char* waiting = nullptr;
   for (;;) {
-    overflowed |= !edit_integer(cursor, width, m, plus_sign, load_integer(address, size));
+    overflowed |= !edit_integer(cursor, width, m, plus_sign, load<Integer>(address));
     cursor += width;
     if (left == 1) break;
     address = list.take_address_of(type);
@@ -203,6 +204,16 @@ const char* write_integer_run(lub& unit, OutputState& state, DataList& list, con
   return waiting;
 }
 
+const char* write_integer_run(lub& unit, OutputState& state, DataList& list, const char* address,
+                              uint8_t type, size_t size) {
+  switch (size) {
+    case sizeof(int8_t): return write_integer_run<int8_t>(unit, state, list, address, type);
+    case sizeof(int16_t): return write_integer_run<int16_t>(unit, state, list, address, type);
+    case sizeof(int32_t): return write_integer_run<int32_t>(unit, state, list, address, type);
+    default: return write_integer_run<int64_t>(unit, state, list, address, type);
+  }
+}
+
 // The integer `value` and those after it while the list gives values of its type, each in a field
 // of the descriptor. repeat_left stays at the field of the last value written.
 Status write_integers(lub& unit, OutputState& state, DataList& list, const Value& value) {
@@ -213,7 +224,7 @@ Status write_integers(lub& unit, OutputState& state, DataList& list, const Value
   const bool runs = types_stay && fs.w > 0 && fs.w <= short_field_limit;
   for (const char* address = value.address;;) {
     if (runs && unit.pending_x == 0 && fs.w <= columns_left(unit)) {
-      address = write_integer_run(unit, state, list, address, value.type);
+      address = write_integer_run(unit, state, list, address, value.type, size);
       if (address == nullptr) return ok;
     }
     const Status status =
