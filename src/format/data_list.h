@@ -23,6 +23,18 @@ class DataList {
   // so: it takes each as its one value, without a walk to start.
   template <bool expects_scalars = false>
   [[nodiscard]] Status take(Value& value) {
+    if (expects_scalars && values_.left() == 0) {
+      // A numeric or logical scalar by address needs no item: item_ keeps the one before, which
+      // had a value, as ends_in_empty_block() needs.
+      const for_item_desc desc = *items_.descs;
+      const size_t size = value_size_of(desc.type);
+      if (desc.kind == FOR_PASS_ADDRESS && size != 0 && !is_complex_type(desc.type)) [[likely]] {
+        value = {reinterpret_cast<char*>(*items_.slots), size, desc.type};
+        ++items_.descs;
+        ++items_.slots;
+        return ok;
+      }
+    }
     while (values_.left() == 0) {
       if (Status s = outlook()) return s;
       if (Status s = for__desc_ret_item(items_, item_)) return s;
