@@ -1,5 +1,6 @@
-// Decimal digits, sixteen at a time. Branches depend on the width of a field, which
-// repeats from one value to the next, and never on the length or sign of the number, which do not.
+// Decimal digits, sixteen at a time. Branches depend on the width of a field, which repeats from
+// one value to the next, and not on the sign or the length of the number, which do not; the one
+// exception is whether it has more than eight digits, which most numbers never have.
 #pragma once
 
 #include <emmintrin.h>
@@ -30,9 +31,12 @@ inline int decimal_length(uint64_t value) {
 
 // The sixteen digits of a value below 10^16, a byte of 0 to 9 for each. Every step splits all lanes
 // at once, dividing by a reciprocal that is exact over the lane's range: by 10^4 below 10^8, by 100
-// below 10^4 and by 10 below 100.
+// below 10^4 and by 10 below 100. Most numbers have eight digits or fewer and skip the first split,
+// which lies on the path of every later step: the one branch here that the length decides.
 inline __m128i split_sixteen_digits(uint64_t value) {
-  const __m128i eights = _mm_set_epi64x(int64_t(value % word_base), int64_t(value / word_base));
+  const __m128i eights =
+      value < word_base ? _mm_set_epi64x(int64_t(value), 0)
+                        : _mm_set_epi64x(int64_t(value % word_base), int64_t(value / word_base));
   const __m128i by_10000 = _mm_srli_epi64(_mm_mul_epu32(eights, _mm_set1_epi64x(109951163)), 40);
   const __m128i low_fours = _mm_sub_epi32(eights, _mm_mul_epu32(by_10000, _mm_set1_epi64x(10000)));
   const __m128i fours = _mm_or_si128(by_10000, _mm_slli_epi64(low_fours, 32));
