@@ -216,6 +216,22 @@ bool is_empty(const FormatWalk& format) {
 
 // The step of a plain format ends as the walk over its items would: at FOR_FMT_END it reverts to
 // the start, and leaves d and e as they were.
+Status take_plain_step(FormatWalk& format) {
+  const PlainStep& step = *format.plain.next++;
+  format.fs.code = step.code;
+  format.fs.w = step.w;
+  format.repeat_left = step.repeat;
+  if (step.code == FOR_FMT_END) {
+    format.plain.next = format.plain.first;
+    format.fmt_pos = format.reversion;
+    return ok;
+  }
+  format.fs.d = step.d;
+  format.fs.e = step.e;
+  format.data_met = true;
+  return ok;
+}
+
 }  // namespace
 
 size_t plain_steps_of(const char* items, std::span<PlainStep, most_plain_steps> steps) {
@@ -247,17 +263,14 @@ Status start_format(FormatWalk& format, lub& unit, const void* argument) {
   return ok;
 }
 
-Status for__interp_fmt(FormatWalk& format, const lub& unit, Status outlook) {
-  if (format.plain.next != nullptr) {
-    take_plain_step(format);
-    return ok;
-  }
+Status for__interp_fmt(FormatWalk& format, const lub& unit, const DataList& list) {
+  if (format.plain.next != nullptr) return take_plain_step(format);
   for (;;) {
     const char* const position = format.fmt_pos;
     Item item = decode(position);
     if (item.vfe_flags != 0) [[unlikely]] {
       Item evaluated = item;  // lets `item` stay in registers
-      if (Status s = evaluate(format, unit, outlook, evaluated)) return s;
+      if (Status s = evaluate(format, unit, list.outlook(), evaluated)) return s;
       item = evaluated;
     }
     format.fmt_pos = position + item.size;

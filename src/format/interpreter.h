@@ -61,27 +61,10 @@ size_t plain_steps_of(const char* items, std::span<PlainStep, most_plain_steps> 
 [[nodiscard]] Status start_format(FormatWalk& format, lub& unit, const void* argument);
 
 // Goes on to the next descriptor that concerns the record or the list. After FOR_FMT_END comes the
-// point of reversion. `outlook` is the list's: a variable format expression may depend on items
-// that are still to come, so the walk can answer `paused` before one, and its value is not checked
-// once the list has ended.
-[[nodiscard]] Status for__interp_fmt(FormatWalk& format, const lub& unit, Status outlook);
-
-// The next step of a plain format, which never waits for an item: after FOR_FMT_END the walk starts
-// again at its first step.
-inline void take_plain_step(FormatWalk& format) {
-  const PlainStep& step = *format.plain.next++;
-  format.fs.code = step.code;
-  format.fs.w = step.w;
-  format.repeat_left = step.repeat;
-  if (step.code == FOR_FMT_END) {
-    format.plain.next = format.plain.first;
-    format.fmt_pos = format.reversion;
-    return;
-  }
-  format.fs.d = step.d;
-  format.fs.e = step.e;
-  format.data_met = true;
-}
+// point of reversion. The list is asked only before a variable format expression: one may depend
+// on items that are still to come, so the walk can answer `paused` before it, and its value is not
+// checked once the list has ended. The steps of a plain format need no such answer.
+[[nodiscard]] Status for__interp_fmt(FormatWalk& format, const lub& unit, const DataList& list);
 
 // The part of check_reversion() that looks beyond the items.
 [[nodiscard]] Status check_reversion_point(const FormatWalk& format, const lub& unit,
@@ -102,11 +85,7 @@ template <typename Perform>
                                 Perform perform) {
   for (;; --format.repeat_left) {
     if (format.repeat_left == 0) {
-      if (format.plain.next != nullptr) {
-        take_plain_step(format);
-      } else if (Status s = for__interp_fmt(format, unit, list.outlook())) {
-        return s;
-      }
+      if (Status s = for__interp_fmt(format, unit, list)) return s;
     }
     if (Status s = perform()) return s;
   }

@@ -174,9 +174,8 @@ Status conclude_field(OutputState& state, Status status) {
 // could overwrite any field of the unit, which would otherwise be read again for each. `address`
 // is the first value's; the answer is that of a value that was taken but found no room, or null
 // when the run ends at the last repeat or at a value of another kind, which stays on the list.
-template <typename Integer>
 const char* write_integer_run(lub& unit, OutputState& state, DataList& list, const char* address,
-                              uint8_t type) {
+                              uint8_t type, size_t size) {
   const for_fmt_state& fs = state.format.fs;
   const int width = int(fs.w), m = fs.d;
   const bool plus_sign = fs.plus_sign;
@@ -186,7 +185,7 @@ const char* write_integer_run(lub& unit, OutputState& state, DataList& list, con
   bool overflowed = false;
   const char* waiting = nullptr;
   for (;;) {
-    overflowed |= !edit_integer(cursor, width, m, plus_sign, load<Integer>(address));
+    overflowed |= !edit_integer(cursor, width, m, plus_sign, load_integer(address, size));
     cursor += width;
     if (left == 1) break;
     address = list.take_address_of(type);
@@ -202,16 +201,6 @@ const char* write_integer_run(lub& unit, OutputState& state, DataList& list, con
   state.format.repeat_left = left;
   state.overflowed |= overflowed;
   return waiting;
-}
-
-const char* write_integer_run(lub& unit, OutputState& state, DataList& list, const char* address,
-                              uint8_t type, size_t size) {
-  switch (size) {
-    case sizeof(int8_t): return write_integer_run<int8_t>(unit, state, list, address, type);
-    case sizeof(int16_t): return write_integer_run<int16_t>(unit, state, list, address, type);
-    case sizeof(int32_t): return write_integer_run<int32_t>(unit, state, list, address, type);
-    default: return write_integer_run<int64_t>(unit, state, list, address, type);
-  }
 }
 
 // The integer `value` and those after it while the list gives values of its type, each in a field
