@@ -92,7 +92,8 @@ Status open_internal_file(lub& unit, ItemList& items, Direction direction) {
   unit.recl = file.length;
   unit.maxrec = 1;
   unit.write_pending = direction == Direction::output;
-  if (!unit.write_pending) copy_record_bytes(unit.buf_base, file.address, file.length);
+  if (!unit.write_pending && file.length != 0)
+    std::memcpy(unit.buf_base, file.address, file.length);
   place_record(unit, unit.buf_base, false);
   return ok;
 }
