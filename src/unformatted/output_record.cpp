@@ -197,10 +197,10 @@ Status for__finish_direct_write(lub& unit, OutputRecord& record) {
   return fixed ? send_padding(unit, record) : close_subrecord(unit, record, false);
 }
 
-void take_back_record(lub& unit, const OutputRecord& record) {
-  const int64_t held_before = std::max<int64_t>(record.offset - unit.file_pos, 0);
+void take_back_record(lub& unit, int64_t offset) {
+  const int64_t held_before = std::max<int64_t>(offset - unit.file_pos, 0);
   unit.rec_start = unit.buf_base + std::min(held_before, unit.rec_start - unit.buf_base);
-  take_back_output(unit, record.offset);
+  take_back_output(unit, offset);
 }
 
 }  // namespace tavrun

@@ -56,8 +56,8 @@ inline void start_output_record(lub& unit, OutputRecord& record) {
 // Ends a record that is `sending`. It is not counted.
 [[nodiscard]] Status for__finish_direct_write(lub& unit, OutputRecord& record);
 
-// After a failure in a sequential record of any layout: removes what there is of it from the buffer
-// and from the file.
-void take_back_record(lub& unit, const OutputRecord& record);
+// After a failure in a sequential record of any layout, which began at `offset` in the file:
+// removes what there is of it from the buffer and from the file.
+void take_back_record(lub& unit, int64_t offset);
 
 }  // namespace tavrun

@@ -139,6 +139,27 @@ Status continue_direct(lub& unit, ItemList items) {
   return update_associated_variable(unit);
 }
 
+// The common record, VARIABLE and whole in the buffer, is read without the statement's state as
+// long as the list takes scalars that lie in it as in memory; whatever comes after them goes the
+// general road from there.
+bool read_short_record(lub& unit, ItemList items, Status& status) {
+  if (unit.convert_active || sequential_layout(unit) != Layout::plain ||
+      !read_whole_variable_record(unit)) {
+    return false;
+  }
+  const auto get = [](const char* cursor, char* variable, size_t size) {
+    copy_bytes(variable, cursor, size);
+  };
+  items = move_leading_scalars(unit, items, get);
+  if (items.at_end()) [[likely]] {
+    status = ok;
+  } else {
+    new_statement_state<InputRecord>(unit).layout = Layout::plain;
+    status = continue_sequential(unit, items);
+  }
+  return true;
+}
+
 Status start_sequential(lub& unit) {
   InputRecord& record = new_statement_state<InputRecord>(unit);
   record.layout = sequential_layout(unit);
@@ -156,6 +177,7 @@ Status read_sequential(lub& unit, ItemList items) {
   if (Status s = require_sequential(unit)) return s;
   if (Status s = refuse_modes(unit, modes_of_formatted_input)) return s;
   if (Status s = seek_to_requested_position(unit, msg::write_error)) return s;
+  if (Status s = ok; read_short_record(unit, items, s)) return s;
   if (for_item_info item; is_whole_long_record(unit, items, item)) {
     return read_whole_record(unit, item, read_fixed_record_into);
   }

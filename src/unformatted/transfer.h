@@ -53,9 +53,11 @@ ItemList move_leading_scalars(lub& unit, ItemList items, Move move) {
   const for_item_desc* desc = items.descs;
   const uint64_t* slot = items.slots;
   char* cursor = unit.buf_cursor;
+  const char* const limit =
+      unit.rec_limit;  // `move` may store anywhere, as far as the compiler knows
   for (;; ++desc, ++slot) {
     const size_t size = desc->kind == FOR_PASS_ADDRESS ? value_size_of(desc->type) : 0;
-    if (size == 0 || size > size_t(unit.rec_limit - cursor)) break;
+    if (size == 0 || size > size_t(limit - cursor)) break;
     move(cursor, reinterpret_cast<char*>(*slot), size);
     cursor += size;
   }

@@ -66,6 +66,32 @@ Status end_sequential(lub& unit, OutputRecord& record) {
   }
 }
 
+// ---- The short record
+
+// Most records of a sequential file are VARIABLE, and a few scalars that the buffer takes at once.
+// Such a record is built and framed without the statement's state, and counted. Any other answers
+// false with nothing done that the general road does not do again: it starts the record afresh.
+bool may_be_short(const lub& unit) {
+  return unit.record_type == RecordType::variable && sequential_layout(unit) == Layout::plain &&
+         !unit.convert_active && !unit.ra_held;
+}
+
+bool write_short_record(lub& unit, ItemList items, Status& status) {
+  start_variable_record(unit, longest_buffered_record(unit));
+  const auto put = [](char* cursor, const char* variable, size_t size) {
+    copy_bytes(cursor, variable, size);
+  };
+  if (!move_leading_scalars(unit, items, put).at_end()) return false;
+  const int64_t offset = unit.file_pos + (unit.rec_start - unit.buf_base);
+  status = put_variable_record(unit);
+  if (status == ok) [[likely]] {
+    count_record(unit);
+  } else {
+    take_back_record(unit, offset);
+  }
+  return true;
+}
+
 // ---- Items
 
 // `grain` is the size of the values that should stay in one piece.
@@ -151,7 +177,7 @@ Status continue_sequential(lub& unit, ItemList items) {
   if (status == ok) [[likely]] {
     count_record(unit);
   } else if (status != paused) {
-    take_back_record(unit, record);
+    take_back_record(unit, record.offset);
   }
   if (status != paused) unit.record_in_file = false;
   return status;
@@ -169,6 +195,7 @@ Status write_sequential(lub& unit, ItemList items) {
   if (Status s = require_sequential(unit)) return s;
   if (Status s = refuse_modes(unit, modes_of_formatted_output)) return s;
   if (Status s = seek_to_requested_position(unit, msg::write_error)) return s;
+  if (Status s = ok; may_be_short(unit) && write_short_record(unit, items, s)) return s;
   if (Status s = start_sequential(unit)) return s;
   return continue_sequential(unit, items);
 }

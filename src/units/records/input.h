@@ -1,7 +1,11 @@
 // Sequential input: finding the next record and taking off its framing.
 #pragma once
 
+#include <algorithm>
+
 #include "units/lub.h"
+#include "units/records/buffer.h"
+#include "units/records/layouts.h"
 
 namespace tavrun {
 
@@ -18,6 +22,33 @@ namespace tavrun {
   unit.tab_origin = unit.buf_cursor;
   count_record(unit);
   return ok;
+}
+
+// read_next_record() for the common unformatted record: VARIABLE, of one subrecord, and whole in
+// the buffer, which is in input use. False, with nothing done, for any other record, which that
+// routine reads as usual, or reports.
+[[nodiscard]] inline bool read_whole_variable_record(lub& unit) {
+  if (unit.record_type != RecordType::variable || !unit.ra_held || unit.file_info != nullptr ||
+      unit.piece_open || unit.more_pieces || unit.ra_left < length_word_size) {
+    return false;
+  }
+  const int32_t word = load_length_word(unit, unit.ra_next);
+  const size_t size = size_t(word) + 2 * length_word_size;
+  if (word < 0 || size > std::min({unit.ra_left, unit.buf_size, longest_buffered_record(unit)})) {
+    return false;
+  }
+  if (length_of(load_length_word(unit, unit.ra_next + size - length_word_size)) != size_t(word) ||
+      (word == 1 && unit.ra_next[length_word_size] == end_file_byte)) {
+    return false;
+  }
+  unit.end_file_record_met = false;
+  unit.buf_cursor = unit.tab_origin = unit.ra_next + length_word_size;
+  unit.rec_limit = unit.buf_cursor + word;
+  unit.ra_next += size;
+  unit.ra_left -= size;
+  unit.pending_x = 0;
+  count_record(unit);
+  return true;
 }
 
 // Whether the record just read is a STREAM that may end with the buffer rather than with its file.

@@ -132,14 +132,10 @@ Status hand_over_record(lub& unit, char* end) {
 }
 
 Status for__put_su(lub& unit) {
+  if (unit.record_type == RecordType::variable) return put_variable_record(unit);
   char* const start = unit.rec_start;
   char* end = unit.buf_cursor;
-  if (unit.record_type == RecordType::variable) {
-    const auto length = int32_t(end - start - length_word_size);
-    store_length_word(unit, start, length);
-    store_length_word(unit, end, length);
-    end += length_word_size;
-  } else if (unit.record_type == RecordType::segmented) {
+  if (unit.record_type == RecordType::segmented) {
     forget_records_from(unit, unit.file_pos + (start - unit.buf_base));
     store(start, uint16_t(end - start - segment_word_size));
     if ((end - start) % 2 != 0) *end++ = '\0';

@@ -1,9 +1,11 @@
 // Sequential output: starting a record in the buffer, filling it, and framing it for the file.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 
 #include "units/lub.h"
+#include "units/records/layouts.h"
 
 namespace tavrun {
 
@@ -11,6 +13,15 @@ namespace tavrun {
 // tab_origin and high_water stand at its first data byte, rec_limit behind its last. The room is
 // not filled with anything. A SEGMENTED record starts as a first segment.
 [[nodiscard]] Status start_record(lub& unit);
+
+// start_record() for a VARIABLE unit whose buffer is in output use, as the common unformatted
+// record needs it: its data may take at most `most` bytes.
+inline void start_variable_record(lub& unit, size_t most) {
+  char* const data = unit.rec_start + length_word_size;
+  unit.buf_cursor = unit.tab_origin = unit.high_water = data;
+  unit.rec_limit = data + std::min(unit.recl - 2 * length_word_size, most);
+  unit.write_pending = true;
+}
 
 // The same, unless non-advancing output has left the unit a record: then T counts from the cursor.
 [[nodiscard]] Status start_or_continue_output(lub& unit);
@@ -47,6 +58,14 @@ inline char* take_columns(lub& unit, size_t width) {
 
 // The last step of both, for bytes from rec_start to `end` that are framed already.
 [[nodiscard]] Status hand_over_record(lub& unit, char* end);
+
+// for__put_su() for a VARIABLE record: its length words go before and behind its data.
+[[nodiscard]] inline Status put_variable_record(lub& unit) {
+  const auto length = int32_t(unit.buf_cursor - unit.rec_start - length_word_size);
+  store_length_word(unit, unit.rec_start, length);
+  store_length_word(unit, unit.buf_cursor, length);
+  return hand_over_record(unit, unit.buf_cursor + length_word_size);
+}
 
 // for__put_sf as a WRITE ends a record: `partial_pending` keeps a line open under FORTRAN
 // carriage control too, and the record is counted.
