@@ -55,6 +55,34 @@ TEST(BadInput, EachKindOfDamageHasItsMessage) {
   }
 }
 
+// The record that a READ has read before its own, and its buffer, change nothing.
+TEST(BadInput, DamageBehindAGoodRecordHasItsMessageToo) {
+  int32_t value = 0;
+  const struct {
+    std::string bytes;
+    int32_t message;
+    for_io_stmt_flags flags = iostat;
+  } cases[] = {
+      {word(4) + "abcd" + word(5), 39},
+      {word(4) + "abcd" + word(-4), 0},
+      {word(8) + "abcd", 39},
+      {word(-4) + "abcd" + word(4), 39},
+      {variable("\x1A"), 24, iostat | FOR_IO_COMPAT_DEFAULTS},
+      {variable("\x1A"), 67},  // data, and too short for the variable
+  };
+  for (const auto& damaged : cases) {
+    for (const std::string& before : {""s, variable(bytes_of(int32_t{7}))}) {
+      make_file("f", before + damaged.bytes);
+      open_file({}, damaged.flags);
+      if (!before.empty()) {
+        EXPECT_EQ(get(value), 0);
+      }
+      EXPECT_EQ(get(value), damaged.message) << &damaged - cases << before.size();
+      close_unit(unit);
+    }
+  }
+}
+
 TEST(BadInput, AFileCutAnywhereNeverYieldsARecordThatIsNotWhole) {
   const std::string data = pattern(300);
   const std::tuple<std::string, Keys, for_io_stmt_flags> files[] = {

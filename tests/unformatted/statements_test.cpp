@@ -63,11 +63,14 @@ TEST(Sequential, AWriteAfterAReadEndsTheFile) {
 }
 
 TEST(Sequential, ARecordLongerThanAGivenReclLeavesNoTrace) {
+  int32_t one = 1, two = 2;
   open_file({{FOR_KEY_RECL, 1}, {FOR_KEY_BUFFERED, "YES"}});
   EXPECT_EQ(put("four"), 0);
   EXPECT_EQ(put("four", "+"), 66);
+  EXPECT_EQ(put(one, two), 66);
   EXPECT_EQ(put("next"), 0);
-  EXPECT_EQ(closed_file(), variable("four") + variable("next"));
+  EXPECT_EQ(put(two), 0);
+  EXPECT_EQ(closed_file(), variable("four") + variable("next") + variable(bytes_of(two)));
 
   const std::string full = pattern(400000);
   open_file({{FOR_KEY_RECORDTYPE, "FIXED"}, {FOR_KEY_RECL, 100000}});
