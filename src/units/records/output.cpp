@@ -90,7 +90,7 @@ Status write_end_byte(lub& unit) {
 
 }  // namespace
 
-Status start_record(lub& unit) {
+Status start_any_record(lub& unit) {
   if (Status s = for__flush_readahead(unit)) return s;
   const Room room = room_of_record(unit);
   if (unit.record_type == RecordType::segmented) {
@@ -169,7 +169,7 @@ Status for__put_sf(lub& unit) {
   return hand_over_record(unit, end);
 }
 
-Status end_text_record(lub& unit) {
+Status end_any_text_record(lub& unit) {
   if (unit.partial_pending && unit.carriage_control == CarriageControl::fortran) {
     keep_line_open(unit.rec_start + carriage_control_room, unit.high_water);
   }

@@ -6,13 +6,29 @@
 
 #include "units/lub.h"
 #include "units/records/layouts.h"
+#include "units/table/file_table.h"
 
 namespace tavrun {
+
+// Whether the unit's records are lines that end in a line feed alone, with no carriage control
+// to translate: then a record starts at rec_start, and has room for its line feed behind rec_limit.
+inline bool has_plain_lines(const lub& unit) {
+  return unit.record_type == RecordType::stream_lf &&
+         unit.carriage_control != CarriageControl::fortran;
+}
 
 // Gives back input read ahead and starts a record behind those that are held: buf_cursor,
 // tab_origin and high_water stand at its first data byte, rec_limit behind its last. The room is
 // not filled with anything. A SEGMENTED record starts as a first segment.
-[[nodiscard]] Status start_record(lub& unit);
+[[nodiscard]] Status start_any_record(lub& unit);
+[[nodiscard]] inline Status start_record(lub& unit) {
+  if (!has_plain_lines(unit) || unit.ra_held) [[unlikely]]
+    return start_any_record(unit);
+  unit.buf_cursor = unit.tab_origin = unit.high_water = unit.rec_start;
+  unit.rec_limit = unit.rec_start + unit.recl - 1;
+  unit.write_pending = true;
+  return ok;
+}
 
 // start_record() for a VARIABLE unit whose buffer is in output use, as the common unformatted
 // record needs it: its data may take at most `most` bytes.
@@ -68,8 +84,19 @@ inline char* take_columns(lub& unit, size_t width) {
 }
 
 // for__put_sf as a WRITE ends a record: `partial_pending` keeps a line open under FORTRAN
-// carriage control too, and the record is counted.
-[[nodiscard]] Status end_text_record(lub& unit);
+// carriage control too, and the record is counted. The common record of a file, a plain line that
+// no other unit's line precedes and that is not to be continued, only gets its line feed.
+[[nodiscard]] Status end_any_text_record(lub& unit);
+[[nodiscard]] inline Status end_text_record(lub& unit) {
+  const bool plain = has_plain_lines(unit) && unit.file_kind != FileKind::standard_output &&
+                     !unit.partial_pending && !unit.file_info->line_open();
+  if (!plain) [[unlikely]]
+    return end_any_text_record(unit);
+  *unit.high_water = '\n';
+  if (Status s = hand_over_record(unit, unit.high_water + 1)) return s;
+  count_record(unit);
+  return ok;
+}
 
 // Writes out the partial record that some unit has left on this unit's file, if any. It keeps its
 // line end only if it is this unit's own, or if the program ends: another unit's record leaves the
