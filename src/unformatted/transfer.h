@@ -53,13 +53,15 @@ ItemList move_leading_scalars(lub& unit, ItemList items, Move move) {
   const for_item_desc* desc = items.descs;
   const uint64_t* slot = items.slots;
   char* cursor = unit.buf_cursor;
-  const char* const limit =
-      unit.rec_limit;  // `move` may store anywhere, as far as the compiler knows
+  // Held here, since `move` might store anywhere as far as the compiler knows.
+  size_t room = unit.rec_limit - cursor;
   for (;; ++desc, ++slot) {
     const size_t size = desc->kind == FOR_PASS_ADDRESS ? value_size_of(desc->type) : 0;
-    if (size == 0 || size > size_t(limit - cursor)) break;
+    // A size of 0 wraps around, and so ends the run as a value that does not fit does.
+    if (size - 1 >= room) break;
     move(cursor, reinterpret_cast<char*>(*slot), size);
     cursor += size;
+    room -= size;
   }
   unit.buf_cursor = cursor;
   return {desc, slot};

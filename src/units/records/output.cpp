@@ -2,7 +2,6 @@
 #include "units/records/output.h"
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 #include "tavrun/connection.h"
@@ -116,19 +115,6 @@ Status grow_record(lub& unit, size_t count) {
   const size_t shortfall = count - (unit.rec_limit - unit.buf_cursor);
   const size_t extra = std::max({shortfall, least_growth, unit.recl / share});
   return for__adjust_buffer(unit, extra) == ok ? ok : msg::record_overflow;
-}
-
-Status hand_over_record(lub& unit, char* end) {
-  unit.write_pending = false;
-  // The file is cut first, so that a failure leaves no record behind that was reported as failed.
-  if (unit.truncate_after_write) [[unlikely]] {
-    if (Status s = truncate_if_due(unit)) return s;
-  }
-  const bool two_more_fit = size_t(end - unit.buf_base) + 2 * unit.recl < unit.buf_size;
-  if (!unit.buffered || !two_more_fit) return write_through(unit, end);
-  std::atomic_signal_fence(std::memory_order_release);
-  unit.rec_start = end;
-  return ok;
 }
 
 Status for__put_su(lub& unit) {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "units/lub.h"
+#include "units/records/buffer.h"
 #include "units/records/layouts.h"
 #include "units/table/file_table.h"
 
@@ -73,7 +75,19 @@ inline char* take_columns(lub& unit, size_t width) {
 [[nodiscard]] Status for__put_su(lub& unit);
 
 // The last step of both, for bytes from rec_start to `end` that are framed already.
-[[nodiscard]] Status hand_over_record(lub& unit, char* end);
+[[nodiscard]] inline Status hand_over_record(lub& unit, char* end) {
+  unit.write_pending = false;
+  // The file is cut first, so that a failure leaves no record behind that was reported as failed.
+  if (unit.truncate_after_write) [[unlikely]] {
+    if (Status s = truncate_if_due(unit)) return s;
+  }
+  const bool two_more_fit = size_t(end - unit.buf_base) + 2 * unit.recl < unit.buf_size;
+  if (!unit.buffered || !two_more_fit) [[unlikely]]
+    return write_through(unit, end);
+  std::atomic_signal_fence(std::memory_order_release);
+  unit.rec_start = end;
+  return ok;
+}
 
 // for__put_su() for a VARIABLE record: its length words go before and behind its data.
 [[nodiscard]] inline Status put_variable_record(lub& unit) {
