@@ -169,6 +169,18 @@ TEST(SharedFile, APartialRecordWrittenOutForAnotherUnitStaysOpenForItsOwner) {
   EXPECT_EQ(file_bytes("a"), "ABCDEF\n");
 }
 
+TEST(SharedFile, AListRecordStartsALineOfItsOwnBehindALineThatFortranControlLeftOpen) {
+  ASSERT_EQ(open_unit(10, {{FOR_KEY_FILE, "a"}, {FOR_KEY_CARRIAGECONTROL, "FORTRAN"}}), 0);
+  EXPECT_EQ(write_line(10, " one"), 0);
+  ASSERT_EQ(
+      open_unit(11, {{FOR_KEY_FILE, "a"}, {FOR_KEY_STATUS, "OLD"}, {FOR_KEY_POSITION, "APPEND"}}),
+      0);
+  EXPECT_EQ(write_line(11, "two"), 0);
+  EXPECT_EQ(write_line(11, "three"), 0);
+  EXPECT_EQ(close_unit(10) | close_unit(11), 0);
+  EXPECT_EQ(file_bytes("a"), "one\r\ntwo\nthree\n");
+}
+
 TEST(SharedFile, APartialRecordIsEndedWhenTheProgramEnds) {
   run_child([] {
     open_unit(9, {{FOR_KEY_FILE, "a"}});
