@@ -101,6 +101,16 @@ int32_t fail_without_unit(const Call& call, Status status);
 // its _xmit calls to find.
 template <typename Work>
 int32_t run_statement(const Call& call, const StatementForm& form, Work work) {
+  // The common statement: what begin_statement() would find is known once the unit is held.
+  lub* const ready = call.keywords.keys == nullptr
+                         ? acquire_ready_unit(call.unit, call.block, form.kind)
+                         : nullptr;
+  if (ready != nullptr) [[likely]] {
+    ready->stmt_form = &form;
+    ready->stmt_flags = valid_flags(call.flags);
+    if (!call.iomsg.empty()) ready->iomsg = call.iomsg;
+    return conclude_statement(*ready, work(*ready));
+  }
   lub* unit = nullptr;
   if (Status s = for__acquire_lun(call.unit, unit, call.block, form.kind)) [[unlikely]] {
     return fail_without_unit(call, s);

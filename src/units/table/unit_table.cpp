@@ -8,6 +8,7 @@
 #include "units/async/async_units.h"
 #include "units/connection/file_name.h"
 #include "units/statement/internal_file.h"
+#include "units/table/file_table.h"
 
 namespace tavrun {
 namespace {
@@ -118,6 +119,16 @@ Status for__acquire_lun(int32_t number, lub*& unit, for_io_stmt_block* block, St
   }
   begin_hold(*unit, block, kind);
   return ok;
+}
+
+lub* acquire_ready_unit(int32_t number, for_io_stmt_block* block, StatementKind kind) {
+  if (aio_in_use || number == FOR_UNIT_INTERNAL) [[unlikely]]
+    return nullptr;
+  lub* const unit = link_of(number);
+  if (unit == nullptr || unit->unit != number || unit->busy || !unit->connected) return nullptr;
+  if (unit->file_info != nullptr && unit->file_info->has_partial_record()) return nullptr;
+  begin_hold(*unit, block, kind);
+  return unit;
 }
 
 lub* acquire_idle_internal_unit(for_io_stmt_block* block, StatementKind kind) {

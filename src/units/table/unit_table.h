@@ -29,6 +29,11 @@ void for__release_lun(lub& unit);
 [[nodiscard]] Status find_or_enter_unit(int32_t number, StatementKind kind, lub*& unit);
 void end_hold(lub& unit);
 
+// for__acquire_lun() for the common statement on an external unit: the unit has a block, is
+// connected, idle and without asynchronous I/O, and no other unit has left a partial record on its
+// file. Null, with nothing done, for any other; the caller then goes the general way.
+lub* acquire_ready_unit(int32_t number, for_io_stmt_block* block, StatementKind kind);
+
 // Ends the hold on a unit without a connection by removing its block. A preconnected unit's block
 // is reset instead.
 void for__deallocate_lub(lub& unit);
