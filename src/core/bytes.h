@@ -29,8 +29,11 @@ inline void store_integer(void* address, size_t size, int64_t value) {
   }
 }
 
-// Up to 32 bytes are moved as two pieces of a power of two that may overlap, without a call: the
-// records of most internal files are that short. Longer ones go to the C library.
+// Up to short_record_bytes bytes are moved as two pieces of a power of two that may overlap,
+// without a call: the records of most internal files are that short. Longer ones go to the C
+// library.
+inline constexpr size_t short_record_bytes = 32;
+
 template <size_t size>
 struct BytePiece {
   char bytes[size];
@@ -44,7 +47,7 @@ void copy_two_pieces(char* to, const char* from, size_t count) {
 }
 
 inline void copy_record_bytes(char* to, const char* from, size_t count) {
-  if (count > 32) {
+  if (count > short_record_bytes) {
     std::memcpy(to, from, count);
   } else if (count >= 16) {
     copy_two_pieces<16>(to, from, count);
@@ -60,8 +63,9 @@ inline void copy_record_bytes(char* to, const char* from, size_t count) {
 }
 
 inline void fill_record_blanks(char* to, size_t count) {
-  static constexpr char blanks[32 + 1] = "                                ";
-  if (count > 32) {
+  static constexpr char blanks[short_record_bytes + 1] = "                                ";
+  static_assert(blanks[short_record_bytes - 1] == ' ');
+  if (count > short_record_bytes) {
     std::memset(to, ' ', count);
   } else {
     copy_record_bytes(to, blanks, count);

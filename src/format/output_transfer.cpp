@@ -138,29 +138,42 @@ bool is_integer_field(const for_fmt_state& fs, const Value& value) {
          fs.d >= int32_t{fs.w == 0};
 }
 
-// I editing of `number` into the `width` columns at `field`: false, with asterisks there, if it
-// does not fit.
-[[gnu::always_inline]] inline bool edit_integer(char* field, int width, int m, bool plus_sign,
-                                                int64_t number) {
+// What I editing makes of an integer: its digits, at least m of them, and its sign.
+struct IntegerText {
+  uint64_t magnitude;
+  int count;
+  bool negative;
+  bool plus;
+
+  int columns() const { return count + int{negative || plus}; }  // what I0 takes
+};
+
+inline IntegerText integer_text(int64_t number, int m, bool plus_sign) {
   const uint64_t magnitude = magnitude_of(number);
-  const int count = std::max(decimal_length(magnitude), m);
-  const bool negative = number < 0, plus = shows_plus(number, m, plus_sign);
-  if (write_signed_decimal(field, width, magnitude, count, negative, plus)) return true;
+  return {magnitude, std::max(decimal_length(magnitude), m), number < 0,
+          shows_plus(number, m, plus_sign)};
+}
+
+// The text in the `width` columns at `field`: false, with asterisks there, if it does not fit.
+[[gnu::always_inline]] inline bool put_integer(char* field, int width, const IntegerText& text) {
+  if (write_signed_decimal(field, width, text.magnitude, text.count, text.negative, text.plus)) {
+    return true;
+  }
   overflow_field(field, width);
   return false;
 }
 
+[[gnu::always_inline]] inline bool edit_integer(char* field, int width, int m, bool plus_sign,
+                                                int64_t number) {
+  return put_integer(field, width, integer_text(number, m, plus_sign));
+}
+
 [[gnu::always_inline]] inline Status write_integer_field(lub& unit, const for_fmt_state& fs,
                                                          int64_t number) {
-  const uint64_t magnitude = magnitude_of(number);
-  const int count = std::max(decimal_length(magnitude), fs.d);
-  const bool negative = number < 0, plus = shows_plus(number, fs.d, fs.plus_sign);
-  const int64_t width = fs.w != 0 ? fs.w : count + int{negative || plus};
+  const IntegerText text = integer_text(number, fs.d, fs.plus_sign);
+  const int64_t width = fs.w != 0 ? fs.w : text.columns();
   if (Status s = make_room_at_position(unit, width)) return s;
-  char* const field = take_columns(unit, width);
-  if (write_signed_decimal(field, int(width), magnitude, count, negative, plus)) return ok;
-  overflow_field(field, int(width));
-  return msg::output_conversion;
+  return put_integer(take_columns(unit, width), int(width), text) ? ok : msg::output_conversion;
 }
 
 Status conclude_field(OutputState& state, Status status) {

@@ -298,7 +298,7 @@ void copy_plain_value(const Value& variable, const char* bits) {
 // end the token that scan_number() takes. The variable is left alone until that is known, since
 // anything else is the general scan's to judge.
 bool read_plain_value(lub& unit, const Value& variable, Status& status) {
-  alignas(16) char bits[16];
+  alignas(16) char bits[sizeof(__float128)];  // the widest variable that takes a plain number
   const char* const end = read_plain_number(unit, unit.buf_cursor, variable, bits, status);
   if (end == nullptr || (end != unit.rec_limit && !is_one_of(*end, ' ', '\t', ',', '/'))) {
     return false;

@@ -103,8 +103,7 @@ Status begin_statement(lub& unit, const Call& call, const StatementForm& form) {
     begin_internal_statement(unit, call, form);
     ready = form.internal_name != nullptr;
   } else {
-    unit.stmt_flags = valid_flags(call.flags);
-    if (!call.iomsg.empty()) unit.iomsg = call.iomsg;  // the hold began without one
+    take_call(unit, call);
     ready = unit.connected && !(unit.file_info && unit.file_info->has_partial_record());
   }
   return ready && call.keywords.keys == nullptr ? ok : prepare_unit(unit, call, form);

@@ -69,6 +69,13 @@ void take_unit_options(lub& unit, for_io_stmt_flags flags);
 // The steps of run_statement() and continue_statement().
 [[nodiscard]] Status begin_statement(lub& unit, const Call& call, const StatementForm& form);
 
+// The statement's flags, and its IOMSG variable if it names one in a list of its own: the hold
+// began without one.
+inline void take_call(lub& unit, const Call& call) {
+  unit.stmt_flags = valid_flags(call.flags);
+  if (!call.iomsg.empty()) unit.iomsg = call.iomsg;
+}
+
 // Sets the conventions of an internal file's block from the statement's flags.
 void take_internal_conventions(lub& unit, const char* name);
 
@@ -78,9 +85,8 @@ void take_internal_conventions(lub& unit, const char* name);
 // the flags as the options do, and not from the options just stored: reading back bytes that were
 // written one by one would stall the statement.
 inline void begin_internal_statement(lub& unit, const Call& call, const StatementForm& form) {
+  take_call(unit, call);
   const for_io_stmt_flags flags = valid_flags(call.flags);
-  unit.stmt_flags = flags;
-  if (!call.iomsg.empty()) unit.iomsg = call.iomsg;  // the hold began without one
   unit.file_name = form.internal_name;
   unit.rec_number = 0;
   if (!unit.int_prepared || unit.int_prepared_flags != flags ||
@@ -107,8 +113,7 @@ int32_t run_statement(const Call& call, const StatementForm& form, Work work) {
                          : nullptr;
   if (ready != nullptr) [[likely]] {
     ready->stmt_form = &form;
-    ready->stmt_flags = valid_flags(call.flags);
-    if (!call.iomsg.empty()) ready->iomsg = call.iomsg;
+    take_call(*ready, call);
     return conclude_statement(*ready, work(*ready));
   }
   lub* unit = nullptr;
