@@ -1,11 +1,12 @@
 // Decimal digits, sixteen at a time. Branches depend on the width of a field, which repeats from
 // one value to the next, and not on the sign or the length of the number, which do not; the one
-// exception is whether it has more than eight digits, which most numbers never have.
+// exception is whether its magnitude reaches 2^32, which most numbers never do.
 #pragma once
 
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -22,21 +23,39 @@ inline uint64_t magnitude_of(int64_t value) {
   return (value ^ negate) - negate;
 }
 
+// For each bit width up to 32: the digits of the width's smallest value in the high word, and in
+// the low word what carries the sum with a value into the high word when the value has a digit more.
+inline constexpr auto digits_by_bit_width = [] {
+  std::array<uint64_t, 33> table = {};
+  uint64_t power = 1;  // the smallest power of ten above the width's smallest value
+  int digits = 0;
+  for (int width = 1; width <= 32; ++width) {
+    const uint64_t smallest = width == 1 ? 0 : uint64_t{1} << (width - 1);
+    const uint64_t largest = (uint64_t{1} << width) - 1;
+    while (power <= smallest) power *= 10, ++digits;
+    table[width] = uint64_t(digits) << 32 | (power <= largest ? (uint64_t{1} << 32) - power : 0);
+  }
+  return table;
+}();
+
 // The number of digits of `value`; zero has none.
 inline int decimal_length(uint64_t value) {
+  if (value >> 32 == 0) [[likely]] {
+    return int((value + digits_by_bit_width[std::bit_width(value | 1)]) >> 32);
+  }
   // 1233 / 4096 is just under log10(2), so this is the length or one less.
-  const int estimate = int(std::bit_width(value | 1)) * 1233 >> 12;
+  const int estimate = int(std::bit_width(value)) * 1233 >> 12;
   return estimate + (value >= cvtas::word_powers_of_ten[estimate]);
 }
 
 // The sixteen digits of a value below 10^16, a byte of 0 to 9 for each. Every step splits all lanes
 // at once, dividing by a reciprocal that is exact over the lane's range: by 10^4 below 10^8, by 100
-// below 10^4 and by 10 below 100. Most numbers have eight digits or fewer and skip the first split,
-// which lies on the path of every later step: the one branch here that the length decides.
+// below 10^4 and by 10 below 100. The first split is made even for a number of eight digits or
+// fewer, whose high half is then 0: a branch on the length would be foreseen wrongly whenever
+// lengths vary.
 inline __m128i split_sixteen_digits(uint64_t value) {
-  const __m128i eights =
-      value < word_base ? _mm_set_epi64x(int64_t(value), 0)
-                        : _mm_set_epi64x(int64_t(value % word_base), int64_t(value / word_base));
+  const uint64_t high = value / word_base;
+  const __m128i eights = _mm_set_epi64x(int64_t(value - high * word_base), int64_t(high));
   const __m128i by_10000 = _mm_srli_epi64(_mm_mul_epu32(eights, _mm_set1_epi64x(109951163)), 40);
   const __m128i low_fours = _mm_sub_epi32(eights, _mm_mul_epu32(by_10000, _mm_set1_epi64x(10000)));
   const __m128i fours = _mm_or_si128(by_10000, _mm_slli_epi64(low_fours, 32));
@@ -66,13 +85,14 @@ inline void write_short_decimal(char* field, int width, uint64_t value, int coun
   static constexpr char blanks_then_zeros[] = "                0000000000000000";
   const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blanks_then_zeros + count));
   const __m128i text = _mm_or_si128(base, split_sixteen_digits(value));
-  const TextWord head = _mm_cvtsi128_si64(text);
-  const TextWord tail = _mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text));
-  if (width < text_word_size) return store_last_characters(field, width, tail);
-  // The tail goes over whatever the first word holds beyond the head's share of the field.
-  const TextWord first = head >> ((short_field_limit - width) * 8 & 63);
-  store(field, first);
-  store(field + width - text_word_size, tail);
+  if (width < text_word_size) {
+    return store_last_characters(field, width, _mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text)));
+  }
+  // The words are stored from the vector. The tail goes over whatever the first word holds beyond
+  // the head's share of the field.
+  const __m128i head = _mm_srl_epi64(text, _mm_cvtsi32_si128((short_field_limit - width) * 8));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(field), head);
+  _mm_storeh_pd(reinterpret_cast<double*>(field + width - text_word_size), _mm_castsi128_pd(text));
 }
 
 [[gnu::noinline]] inline void write_long_decimal(char* field, int width, uint64_t value,

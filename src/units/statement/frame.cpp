@@ -22,13 +22,6 @@ namespace {
   return ok;
 }
 
-// These leave a unit that stands at its end of file there.
-bool keeps_end_of_file(StatementKind kind) {
-  return kind == StatementKind::endfile || kind == StatementKind::eof ||
-         kind == StatementKind::flush || kind == StatementKind::wait ||
-         kind == StatementKind::inquire || kind == StatementKind::open ||
-         kind == StatementKind::pause;
-}
 
 }  // namespace
 
@@ -109,14 +102,9 @@ Status begin_statement(lub& unit, const Call& call, const StatementForm& form) {
   return ready && call.keywords.keys == nullptr ? ok : prepare_unit(unit, call, form);
 }
 
-int32_t conclude_statement(lub& unit, Status status) {
+int32_t conclude_unfinished_statement(lub& unit, Status status) {
   if (status == paused) return 0;
   unit.stmt_form = nullptr;
-  if (status == ok) [[likely]] {
-    if (!keeps_end_of_file(unit.stmt_kind)) unit.at_eof = false;
-    for__release_lun(unit);
-    return 0;
-  }
   return for__io_return(unit.connecting ? Cleanup::discard : Cleanup::release, status, unit);
 }
 

@@ -94,7 +94,28 @@ inline void begin_internal_statement(lub& unit, const Call& call, const Statemen
     take_internal_conventions(unit, form.internal_name);
   }
 }
-int32_t conclude_statement(lub& unit, Status status);
+
+// These leave a unit that stands at its end of file there.
+constexpr bool keeps_end_of_file(StatementKind kind) {
+  return kind == StatementKind::endfile || kind == StatementKind::eof ||
+         kind == StatementKind::flush || kind == StatementKind::wait ||
+         kind == StatementKind::inquire || kind == StatementKind::open ||
+         kind == StatementKind::pause;
+}
+
+// conclude_statement() for a statement that paused or failed.
+int32_t conclude_unfinished_statement(lub& unit, Status status);
+
+// Releases the unit of a statement that is complete, or takes the error exit: the entry point's
+// result. A statement that paused keeps its unit.
+inline int32_t conclude_statement(lub& unit, Status status) {
+  if (status != ok) [[unlikely]]
+    return conclude_unfinished_statement(unit, status);
+  unit.stmt_form = nullptr;
+  if (!keeps_end_of_file(unit.stmt_kind)) unit.at_eof = false;
+  for__release_lun(unit);
+  return 0;
+}
 
 // The error exit of a statement that has no unit to hold.
 int32_t fail_without_unit(const Call& call, Status status);

@@ -54,12 +54,6 @@ lub* take_internal_unit() {
   return unit;
 }
 
-void give_back_internal_unit(lub& unit) {
-  close_internal_file(unit);
-  unit.next = idle_internal_units;
-  idle_internal_units = &unit;
-}
-
 // The block of a unit that the table was not seen to hold.
 [[gnu::noinline]] Status enter_unit(int32_t number, StatementKind kind, lub*& unit) {
   for__preconnected_units_create();
@@ -74,12 +68,13 @@ void give_back_internal_unit(lub& unit) {
   return ok;
 }
 
-void unlink_statement(lub& unit) {
-  if (unit.stmt_block != nullptr) unit.stmt_block->unit = nullptr;
-  unit.stmt_block = nullptr;
-}
-
 }  // namespace
+
+void give_back_internal_unit(lub& unit) {
+  close_internal_file(unit);
+  unit.next = idle_internal_units;
+  idle_internal_units = &unit;
+}
 
 lub* find_unit(int32_t number) {
   lub* unit = link_of(number);
@@ -138,22 +133,6 @@ lub* acquire_idle_internal_unit(for_io_stmt_block* block, StatementKind kind) {
   idle_internal_units = unit->next;
   begin_hold(*unit, block, kind);
   return unit;
-}
-
-void for__release_lun(lub& unit) {
-  if (aio_in_use && !unit.is_internal()) [[unlikely]]
-    return for__aio_release_lun(unit);
-  end_hold(unit);
-}
-
-void end_hold(lub& unit) {
-  if (unit.closing) [[unlikely]]
-    return for__deallocate_lub(unit);
-  unlink_statement(unit);
-  if (unit.modes_changed != 0) unit.modes = unit.saved_modes;
-  unit.modes_changed = 0;
-  unit.busy = false;
-  if (unit.is_internal()) give_back_internal_unit(unit);
 }
 
 void reset_unit(lub& unit) {
