@@ -62,9 +62,9 @@ inline __m128i split_sixteen_digits(uint64_t value) {
   const __m128i by_100 = _mm_srli_epi16(_mm_mulhi_epu16(fours, _mm_set1_epi32(5243)), 3);
   const __m128i low_pairs = _mm_sub_epi16(fours, _mm_madd_epi16(by_100, _mm_set1_epi32(100)));
   const __m128i pairs = _mm_or_si128(by_100, _mm_slli_epi32(low_pairs, 16));
+  // The tens t and units u of a pair p = 10t + u, as t + 256u: that is 256p - 2559t.
   const __m128i by_10 = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
-  const __m128i units = _mm_sub_epi16(pairs, _mm_mullo_epi16(by_10, _mm_set1_epi16(10)));
-  return _mm_or_si128(by_10, _mm_slli_epi16(units, 8));
+  return _mm_sub_epi16(_mm_slli_epi16(pairs, 8), _mm_mullo_epi16(by_10, _mm_set1_epi16(2559)));
 }
 
 // Stores the last `count` characters of `word`, 1 to 8 of them.
