@@ -23,8 +23,8 @@ inline uint64_t magnitude_of(int64_t value) {
   return (value ^ negate) - negate;
 }
 
-// For each bit width up to 32: the digits of the width's smallest value in the high word, and in
-// the low word what carries the sum with a value into the high word when the value has a digit more.
+// For each bit width up to 32: in the high word the digits of the width's smallest value, and in
+// the low word what makes the sum with a value of that width carry when the value has a digit more.
 inline constexpr auto digits_by_bit_width = [] {
   std::array<uint64_t, 33> table = {};
   uint64_t power = 1;  // the smallest power of ten above the width's smallest value
@@ -92,7 +92,7 @@ inline void write_short_decimal(char* field, int width, uint64_t value, int coun
   // the head's share of the field.
   const __m128i head = _mm_srl_epi64(text, _mm_cvtsi32_si128((short_field_limit - width) * 8));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(field), head);
-  _mm_storeh_pd(reinterpret_cast<double*>(field + width - text_word_size), _mm_castsi128_pd(text));
+  _mm_storeh_pi(reinterpret_cast<__m64*>(field + width - text_word_size), _mm_castsi128_ps(text));
 }
 
 [[gnu::noinline]] inline void write_long_decimal(char* field, int width, uint64_t value,

@@ -22,7 +22,6 @@ namespace {
   return ok;
 }
 
-
 }  // namespace
 
 UnitOptions options_of(for_io_stmt_flags flags) {
