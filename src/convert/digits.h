@@ -23,25 +23,31 @@ inline uint64_t magnitude_of(int64_t value) {
   return (value ^ negate) - negate;
 }
 
-// For each bit width up to 32: in the high word the digits of the width's smallest value, and in
-// the low word what makes the sum with a value of that width carry when the value has a digit more.
+// The bits of the magnitudes that decimal_length() counts by one look-up.
+inline constexpr int short_magnitude_bits = cvtas::bits_in<uint32_t>;
+
+// For each bit width up to short_magnitude_bits: in the high half the digits of the width's
+// smallest value, and in the low half what makes the sum with a value of that width carry into the
+// high half when the value has a digit more.
 inline constexpr auto digits_by_bit_width = [] {
-  std::array<uint64_t, 33> table = {};
+  constexpr uint64_t carry = uint64_t{1} << short_magnitude_bits;
+  std::array<uint64_t, short_magnitude_bits + 1> table = {};
   uint64_t power = 1;  // the smallest power of ten above the width's smallest value
   int digits = 0;
-  for (int width = 1; width <= 32; ++width) {
+  for (int width = 1; width <= short_magnitude_bits; ++width) {
     const uint64_t smallest = width == 1 ? 0 : uint64_t{1} << (width - 1);
     const uint64_t largest = (uint64_t{1} << width) - 1;
     while (power <= smallest) power *= 10, ++digits;
-    table[width] = uint64_t(digits) << 32 | (power <= largest ? (uint64_t{1} << 32) - power : 0);
+    table[width] =
+        uint64_t(digits) << short_magnitude_bits | (power <= largest ? carry - power : 0);
   }
   return table;
 }();
 
 // The number of digits of `value`; zero has none.
 inline int decimal_length(uint64_t value) {
-  if (value >> 32 == 0) [[likely]] {
-    return int((value + digits_by_bit_width[std::bit_width(value | 1)]) >> 32);
+  if (value >> short_magnitude_bits == 0) [[likely]] {
+    return int((value + digits_by_bit_width[std::bit_width(value | 1)]) >> short_magnitude_bits);
   }
   // 1233 / 4096 is just under log10(2), so this is the length or one less.
   const int estimate = int(std::bit_width(value)) * 1233 >> 12;
