@@ -23,6 +23,12 @@ inline uint64_t magnitude_of(int64_t value) {
   return (value ^ negate) - negate;
 }
 
+// The narrower answer lets decimal_length() see that the magnitude stays below 2^32.
+inline uint32_t magnitude_of(int32_t value) {
+  const uint32_t negate = -uint32_t{value < 0};
+  return (uint32_t(value) ^ negate) - negate;
+}
+
 // The bits of the magnitudes that decimal_length() counts by one look-up.
 inline constexpr int short_magnitude_bits = cvtas::bits_in<uint32_t>;
 

@@ -148,7 +148,8 @@ struct IntegerText {
   int columns() const { return count + int{negative || plus}; }  // what I0 takes
 };
 
-inline IntegerText integer_text(int64_t number, int m, bool plus_sign) {
+template <typename Int>
+inline IntegerText integer_text(Int number, int m, bool plus_sign) {
   const uint64_t magnitude = magnitude_of(number);
   return {magnitude, std::max(decimal_length(magnitude), m), number < 0,
           shows_plus(number, m, plus_sign)};
@@ -163,8 +164,9 @@ inline IntegerText integer_text(int64_t number, int m, bool plus_sign) {
   return false;
 }
 
+template <typename Int>
 [[gnu::always_inline]] inline bool edit_integer(char* field, int width, int m, bool plus_sign,
-                                                int64_t number) {
+                                                Int number) {
   return put_integer(field, width, integer_text(number, m, plus_sign));
 }
 
@@ -187,8 +189,10 @@ Status conclude_field(OutputState& state, Status status) {
 // could overwrite any field of the unit, which would otherwise be read again for each. `address`
 // is the first value's; the answer is that of a value that was taken but found no room, or null
 // when the run ends at the last repeat or at a value of another kind, which stays on the list.
+// The values are of type Int, which is loaded once for each and tells how long its digits can be.
+template <typename Int>
 const char* write_integer_run(lub& unit, OutputState& state, DataList& list, const char* address,
-                              uint8_t type, size_t size) {
+                              uint8_t type) {
   const for_fmt_state& fs = state.format.fs;
   const int width = int(fs.w), m = fs.d;
   const bool plus_sign = fs.plus_sign;
@@ -198,7 +202,7 @@ const char* write_integer_run(lub& unit, OutputState& state, DataList& list, con
   bool overflowed = false;
   const char* waiting = nullptr;
   for (;;) {
-    overflowed |= !edit_integer(cursor, width, m, plus_sign, load_integer(address, size));
+    overflowed |= !edit_integer(cursor, width, m, plus_sign, load<Int>(address));
     cursor += width;
     if (left == 1) break;
     address = list.take_address_of(type);
@@ -214,6 +218,16 @@ const char* write_integer_run(lub& unit, OutputState& state, DataList& list, con
   state.format.repeat_left = left;
   state.overflowed |= overflowed;
   return waiting;
+}
+
+const char* write_integer_run(lub& unit, OutputState& state, DataList& list, const char* address,
+                              uint8_t type, size_t size) {
+  switch (size) {
+    case sizeof(int8_t): return write_integer_run<int8_t>(unit, state, list, address, type);
+    case sizeof(int16_t): return write_integer_run<int16_t>(unit, state, list, address, type);
+    case sizeof(int32_t): return write_integer_run<int32_t>(unit, state, list, address, type);
+    default: return write_integer_run<int64_t>(unit, state, list, address, type);
+  }
 }
 
 // The integer `value` and those after it while the list gives values of its type, each in a field

@@ -107,9 +107,11 @@ TEST(FormattedWrite, TheListMayBeSplitAtAnyItem) {
 // would under a descriptor of its own, whatever ends the run: the last repeat, the end of a record
 // or a file, a value of another kind or passed otherwise, an array, a field that overflows.
 TEST(FormattedWrite, RepeatedIntegerFieldsAreEditedAsSingleOnes) {
-  int32_t a = 7, b = -123456, c = INT32_MAX;
+  int32_t a = 7, b = -123456, c = INT32_MAX, low = INT32_MIN;
   int64_t wide = INT64_MIN;
-  int16_t narrow = -5;
+  int16_t narrow = -5, narrow_end = INT16_MAX;
+  int8_t tiny = INT8_MIN, tiny_end = INT8_MAX;
+  int64_t wide_end = -98765432109;
   float real = 1.0f;
   const std::vector<int32_t> array = {1, -22, 333}, none;
   const int32_t grid[] = {1, 2, 3, 4, 5, 6};
@@ -129,6 +131,8 @@ TEST(FormattedWrite, RepeatedIntegerFieldsAreEditedAsSingleOnes) {
     same_as_single([&](Format format) {
       return written_under(flags, format, a, b, c, a, b, c, a, b, c, b) +
              written_under(flags, format, a, wide, narrow, b, real, c, 9, a) +
+             written_under(flags, format, tiny, tiny_end, tiny, narrow_end, narrow, wide_end,
+                           wide_end, wide, low, low) +
              written_under(flags, format, array, a, none, array, b, block(array), c) +
              written_under(flags, format, section(grid + 1, {{0, 2, 2}}), a, b);
     });
