@@ -133,24 +133,38 @@ Status write_complex(Writer& writer, const Value& value) {
 struct Delimited {
   const char* opening = nullptr;  // none for a string without delimiters
   char delimiter = '\0';
+  // Whether an odd number of delimiters lies between the opening one and `counted_to`. Pieces are
+  // cut ever further on, so each cut counts only the characters since the one before.
+  const char* counted_to = nullptr;
+  bool odd = false;
 };
 
-// Whether a piece that ends before `end` parts the two halves of a doubled delimiter. Within the
-// run of delimiters that reaches `end`, pairs begin at its first character.
-bool parts_pair(const Delimited& delimited, const char* end) {
+// Whether a piece that ends before `end` parts the two halves of a doubled delimiter. Every
+// delimiter between the opening and the closing one is half of a pair, so it does exactly when an
+// odd number of them lies before `end`.
+bool parts_pair(Delimited& delimited, const char* end) {
   if (delimited.opening == nullptr) return false;
-  const char* run = end;
-  while (run > delimited.opening + 1 && run[-1] == delimited.delimiter) --run;
-  return (end - run) % 2 != 0;
+  end = std::max(end, delimited.opening + 1);
+  const auto [first, last] = std::minmax(delimited.counted_to, end);
+  delimited.odd ^= std::count(first, last, delimited.delimiter) % 2 != 0;
+  delimited.counted_to = end;
+  return delimited.odd;
+}
+
+// Whether the line holds no text yet; a control column that holds the blank in front of a string
+// counts as none.
+bool line_has_no_text(const lub& unit) {
+  return line_is_empty(unit) || (has_control_column(unit) &&
+                                 unit.buf_cursor == unit.rec_start + carriage_control_room + 1);
 }
 
 // Puts as much of `text` on the line as it has room for, and takes that off `text`. A READ takes a
 // delimiter at the end of a record for the closing one, so a doubled delimiter goes to the next
 // line whole, unless it is alone on a line that has room for one character.
-Status put_piece(Writer& writer, std::string_view& text, const Delimited& delimited = {}) {
+Status put_piece(Writer& writer, std::string_view& text, Delimited& delimited) {
   size_t length = std::min(text.size(), writer.room);
   if (length < text.size() && parts_pair(delimited, text.data() + length)) {
-    length -= length > 1 || !line_is_empty(writer.unit);
+    length -= length > 1 || !line_has_no_text(writer.unit);
   }
   const std::string_view piece(text.data(), length);
   text.remove_prefix(piece.size());
@@ -183,7 +197,7 @@ Status delimit(Writer& writer, std::string_view& text, Delimited& delimited) {
 
   char* next = unit.text_area.data;
   if (separated) *next++ = ' ';
-  delimited = {next, delimiter};
+  delimited = {next, delimiter, next + 1};
   *next++ = delimiter;
   for (const char c : text) {
     if (c == delimiter) *next++ = c;
@@ -200,13 +214,14 @@ Status put_separator(Writer& writer) {
   if (!options.std_style || options.no_character_separator) return ok;
   if (writer.state.last != LastValue::other) return ok;
   std::string_view blank = " ";
-  return put_piece(writer, blank);
+  Delimited none;
+  return put_piece(writer, blank, none);
 }
 
 // A string that is longer than the `room` it found starts on the next line, unless that would gain
 // nothing or the alternate layout is in use.
 Status leave_line_for_string(Writer& writer, std::string_view& text, size_t room,
-                             const Delimited& delimited) {
+                             Delimited& delimited) {
   const lub& unit = writer.unit;
   if (text.size() <= room || unit.buf_cursor == unit.rec_start) {
     return text.empty() && writer.state.leading_blank ? next_line(writer) : ok;
@@ -225,7 +240,7 @@ bool needs_leading_blank(const lub& unit, std::string_view rest, bool delimited)
          (has_control_column(unit) && !(rest.data() == unit.text_area.data && rest.front() == ' '));
 }
 
-Status put_in_pieces(Writer& writer, std::string_view text, const Delimited& delimited) {
+Status put_in_pieces(Writer& writer, std::string_view text, Delimited& delimited) {
   for (bool on_new_line = false;; on_new_line = true) {
     if (needs_leading_blank(writer.unit, text, delimited.opening != nullptr)) {
       if (Status s = put_leading_blank(writer)) return s;

@@ -309,6 +309,18 @@ TEST(ListWrite, ControlColumnNeverTakesACharacterOfAValue) {
             right(11, "1") + "\r\n\"" + string(77, '1') + "\r\n111\"\r\n");
 }
 
+// A line with one column besides its control column takes a doubled delimiter half by half, as a
+// line of one column does, and the string goes on to its end.
+TEST(ListWrite, ALineOfOneColumnBesideTheControlColumnPartsAPair) {
+  const Keys control = {{FOR_KEY_CARRIAGECONTROL, "FORTRAN"},
+                        {FOR_KEY_DELIM, "QUOTE"},
+                        {FOR_KEY_RECORDTYPE, "FIXED"},
+                        {FOR_KEY_RECL, 7}};
+  string lines = " \r";
+  for (const char c : string("\"a\"\"b\"")) lines += "\n" + string(1, c) + "\r";
+  EXPECT_EQ(written(Items("a\"b"), control, FOR_IO_STD_STYLE), lines + "\n");
+}
+
 TEST(ListWrite, StreamKeepsAllOnOneLineAndHonoursPos) {
   open_new({{FOR_KEY_ACCESS, "STREAM"}, {FOR_KEY_FORM, "FORMATTED"}}, 0);
   const std::vector<int> numbers(1000, 7);
