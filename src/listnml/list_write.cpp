@@ -160,11 +160,17 @@ bool line_has_no_text(const lub& unit) {
 
 // Puts as much of `text` on the line as it has room for, and takes that off `text`. A READ takes a
 // delimiter at the end of a record for the closing one, so a doubled delimiter goes to the next
-// line whole, unless it is alone on a line that has room for one character.
+// line whole. Where it cannot, on a line with room for one character or on a FIXED record, whose
+// columns left over would be read as blanks of the string, the string would not read back as it
+// was: the statement fails instead. A stream has no record ends between its pieces.
 Status put_piece(Writer& writer, std::string_view& text, Delimited& delimited) {
+  const lub& unit = writer.unit;
   size_t length = std::min(text.size(), writer.room);
   if (length < text.size() && parts_pair(delimited, text.data() + length)) {
-    length -= length > 1 || !line_has_no_text(writer.unit);
+    const bool no_room_for_pair = length == 1 && line_has_no_text(unit);
+    const bool pads = unit.record_type == RecordType::fixed;
+    if ((no_room_for_pair || pads) && !unit.acc_stream) return msg::record_overflow;
+    length -= length != 0 && !no_room_for_pair;
   }
   const std::string_view piece(text.data(), length);
   text.remove_prefix(piece.size());

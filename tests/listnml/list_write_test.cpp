@@ -309,16 +309,39 @@ TEST(ListWrite, ControlColumnNeverTakesACharacterOfAValue) {
             right(11, "1") + "\r\n\"" + string(77, '1') + "\r\n111\"\r\n");
 }
 
-// A line with one column besides its control column takes a doubled delimiter half by half, as a
-// line of one column does, and the string goes on to its end.
-TEST(ListWrite, ALineOfOneColumnBesideTheControlColumnPartsAPair) {
-  const Keys control = {{FOR_KEY_CARRIAGECONTROL, "FORTRAN"},
-                        {FOR_KEY_DELIM, "QUOTE"},
-                        {FOR_KEY_RECORDTYPE, "FIXED"},
-                        {FOR_KEY_RECL, 7}};
-  string lines = " \r";
-  for (const char c : string("\"a\"\"b\"")) lines += "\n" + string(1, c) + "\r";
-  EXPECT_EQ(written(Items("a\"b"), control, FOR_IO_STD_STYLE), lines + "\n");
+// A doubled delimiter that cannot go to a line whole would be read as the closing one, and the
+// columns that a FIXED record has left over as blanks of the string: such a WRITE fails, and one
+// that parts no pair reads back. The line of one column beside its control column once took the
+// blank in that column for text and began new lines without end.
+TEST(ListWrite, ADelimitedStringThatWouldNotReadBackFails) {
+  const string pair = "a\"\"b\"", plain = "abcdefgh";
+  const struct {
+    Keys keys;
+    string text;
+    bool fails;
+  } cases[] = {
+      {{{FOR_KEY_RECL, 1}}, pair, true},
+      {{{FOR_KEY_RECL, 2}}, pair, false},
+      {{{FOR_KEY_RECORDTYPE, "FIXED"}, {FOR_KEY_RECL, 4}}, pair, true},
+      {{{FOR_KEY_RECORDTYPE, "FIXED"}, {FOR_KEY_RECL, 4}}, plain, false},
+      {{{FOR_KEY_RECORDTYPE, "FIXED"}, {FOR_KEY_RECL, 7}, {FOR_KEY_CARRIAGECONTROL, "FORTRAN"}},
+       pair,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    const Keys keys = Keys(c.keys).add({FOR_KEY_DELIM, "QUOTE"});
+    const string file = written(Items(c.text, c.text), keys, FOR_IO_STD_STYLE);
+    EXPECT_EQ(file.ends_with("<66>"), c.fails) << file;
+    if (c.fails) continue;
+    Keys again = c.keys;
+    ASSERT_EQ(open_unit(unit, again.add({FOR_KEY_FILE, "out"}).add({FOR_KEY_STATUS, "OLD"})), 0);
+    string first(c.text.size(), '?'), second(c.text.size(), '?');
+    EXPECT_EQ(Statement(unit, FOR_IO_STD_STYLE).run(for_read_seq_lis, Items(first, second)), 0);
+    ASSERT_EQ(close_unit(unit), 0);
+    EXPECT_EQ(first, c.text);
+    EXPECT_EQ(second, c.text);
+  }
 }
 
 TEST(ListWrite, StreamKeepsAllOnOneLineAndHonoursPos) {
