@@ -51,12 +51,17 @@ size_t NamelistLines::room_for_string() {
   return room();
 }
 
-// Input of the standard style would take a margin for a part of the string.
+// Input of the standard style would take a margin for a part of the string. Characters that stay
+// together leave the columns that they do not fit in; on a FIXED record those would be read as
+// blanks of the string, so the string cannot be written there.
 Status NamelistLines::put_in_string(std::string_view text, bool together) {
   const size_t blanks = unit_.options.std_style ? has_control_column(unit_) : margin();
   const size_t least = together ? text.size() : 1;
   while (!text.empty()) {
-    if (Status s = room_for_string() < least ? next_line(blanks) : ok) return s;
+    if (const size_t room = room_for_string(); room < least) {
+      if (room != 0 && unit_.record_type == RecordType::fixed) return msg::record_overflow;
+      if (Status s = next_line(blanks)) return s;
+    }
     const size_t length = std::min(text.size(), std::max(room_for_string(), least));
     if (Status s = put_text(unit_, {text.data(), length})) return s;
     text.remove_prefix(length);

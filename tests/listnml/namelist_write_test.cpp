@@ -93,6 +93,10 @@ TEST(NamelistWrite, FullRecordsAreContinued) {
             " &RUN           \n S       = 'abcd\nefghijklmnopqrst\nu'              \n"
             " /              \n");
 
+  // A doubled delimiter that has to leave a FIXED record's last column, whose pad a READ would take
+  // for a part of the string, fails the WRITE.
+  EXPECT_EQ(written(text, standard, fixed), " &RUN           \n<66>");
+
   const vector<int8_t> fives = {5, 5, 5};
   EXPECT_EQ(written(Members().add("k", fives), standard, narrow), " &RUN\n K       =\n  3*5\n /\n");
   EXPECT_EQ(written(Members().add("fifteen_letters", 1), standard, narrow), " &RUN\n<66>");
