@@ -294,15 +294,23 @@ void copy_plain_value(const Value& variable, const char* bits) {
   }
 }
 
-// Reads a plain number in the pass that finds its end, where what follows it ends it as it would
-// end the token that scan_number() takes. The variable is left alone until that is known, since
-// anything else is the general scan's to judge.
+// Whether the character at `end` ends the number from `start` as it ends the token that
+// scan_number() takes. Under DECIMAL='COMMA' the first comma of a number is its decimal comma, so
+// only a later one ends it.
+bool ends_plain_number(const lub& unit, const char* start, const char* end) {
+  if (end == unit.rec_limit) return true;
+  if (*end == ',' && unit.modes.decimal == DecimalMode::comma) {
+    return std::find(start, end, ',') != end;
+  }
+  return is_one_of(*end, ' ', '\t', ',', '/');
+}
+
+// Reads a plain number in the pass that finds its end. The variable is left alone until that end
+// is known to be the token's, since anything else is the general scan's to judge.
 bool read_plain_value(lub& unit, const Value& variable, Status& status) {
   alignas(16) char bits[sizeof(__float128)];  // the widest variable that takes a plain number
   const char* const end = read_plain_number(unit, unit.buf_cursor, variable, bits, status);
-  if (end == nullptr || (end != unit.rec_limit && !is_one_of(*end, ' ', '\t', ',', '/'))) {
-    return false;
-  }
+  if (end == nullptr || !ends_plain_number(unit, unit.buf_cursor, end)) return false;
   copy_plain_value(variable, bits);
   unit.buf_cursor = const_cast<char*>(end);
   return true;

@@ -54,8 +54,8 @@ void resume_scan(const lub& unit, lis_field_state& state);
 [[nodiscard]] Status find_field(lub& unit, lis_field_state& state, int type);
 
 // The same for a variable of a type that takes_plain_number(). A plain number that ends at a blank,
-// a comma, a slash or the end of the record is assigned to the variable in the same pass, and
-// `read` tells so; the answer is then the assignment's status.
+// a separating comma, a slash or the end of the record is assigned to the variable in the same
+// pass, and `read` tells so; the answer is then the assignment's status.
 [[nodiscard]] Status find_or_read_number(lub& unit, lis_field_state& state, const Value& variable,
                                          bool& read);
 

@@ -306,6 +306,11 @@ TEST_P(ListRead, DecimalComma) {
           {"1,5;2,5", "<59>"},
           {"1.5 2", "<59>"}},
          9.0, 9.0);
+  // An integer item too: its value is the number truncated.
+  expect({{"1,2\n3", "1 3"}, {"-1,9,2", "-1 2"}, {"7, 2", "7 2"}, {"1,2", "<-1>"}}, int32_t{9},
+         int64_t{9});
+  // A number with an exponent has its decimal comma there.
+  expect({{"1e1,5 2", "<64>"}, {"1e1 2,5", "10 2.5"}}, 9.0f, 9.0);
 }
 
 TEST_P(ListRead, AnyTextGivesValuesOrANumberedError) {

@@ -104,9 +104,12 @@ string read(const string& text, for_io_stmt_flags flags = standard, const Keys& 
   return variables.changes(status);
 }
 
-string read_internal(const string& file, size_t length, for_io_stmt_flags flags = standard) {
+string read_internal(const string& file, size_t length, for_io_stmt_flags flags = standard,
+                     const Keys& keys = {}) {
   Variables variables;
-  return variables.changes(Statement{FOR_UNIT_INTERNAL, flags}.run_internal(
+  Statement statement = {FOR_UNIT_INTERNAL, flags};
+  if (!keys.slots.empty()) statement.with(keys);
+  return variables.changes(statement.run_internal(
       for_read_int_nml, group("run", variables.members(), Items(character_array(file, length)))));
 }
 
@@ -133,7 +136,7 @@ TEST(NamelistRead, ValuesOfEachType) {
       {"c = 2*ab 7z n = 2", "n=2;c=abab7z;"},
       {"s(2:3) = 'xyz', c(2:3)(:1) = 'a' 'b'", "s=.xy...;c=..a.b.;"},
   });
-  EXPECT_EQ(read("&run n=1,f=1,5 ,2,25/", standard, {{FOR_KEY_DECIMAL, "COMMA"}}),
+  EXPECT_EQ(read("&run n=1 f=1,5 ,2,25/", standard, {{FOR_KEY_DECIMAL, "COMMA"}}),
             "n=1;f=1.5,2.25;");
   EXPECT_EQ(read(" $run l = F .true. f = Inf .5 $end\n", dollar), "f=inf,0.5;l=0,-1,0;");
 }
@@ -251,6 +254,21 @@ TEST(NamelistRead, TheGroupIsFoundAmongOtherText) {
                           16),
             "x=1,2,0,0;");
   EXPECT_EQ(read_internal("&run n=1", 8), "n=1;<-1>");
+}
+
+// The first comma of a number is its decimal comma, whatever the variable: an integer refuses it
+// as it refuses a decimal point. A later comma separates.
+TEST(NamelistRead, UnderDecimalCommaTheFirstCommaOfAnyNumberIsItsDecimalComma) {
+  const Keys comma = {{FOR_KEY_DECIMAL, "COMMA"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"n=1,2", "<17>"},           {"x=1 2,5", "x=1,0,0,0;<17>"}, {"n=1, f=2", "<17>"},
+      {"f=1,5,2,5", "f=1.5,2.5;"}, {"n=1 f=2,", "n=1;f=2,0;"},
+  };
+  for (const auto& [text, changes] : cases) {
+    const string group = "&run " + string(text) + " /";
+    EXPECT_EQ(read(group + "\n", standard, comma), changes) << text;
+    EXPECT_EQ(read_internal(group, group.size(), standard, comma), changes) << text;
+  }
 }
 
 // Names are found in any order and, unless case is kept, in any case; of two variables of one
