@@ -303,7 +303,7 @@ class SequentialAccess : public Model {
     connect(unit, how == 0   ? Keys{}
                   : how == 1 ? Keys{{FOR_KEY_ACCESS, "APPEND"}}
                              : Keys{{FOR_KEY_POSITION, "APPEND"}});
-    const bool before_end_file = how == 2 && !records_.empty() && !records_.back();
+    const bool before_end_file = how != 0 && !records_.empty() && !records_.back();
     stand_at(how == 0 ? 0 : records_.size() - before_end_file);
   }
 

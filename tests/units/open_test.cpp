@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "support/child.h"
+#include "support/positioning.h"
 #include "support/scratch_folder.h"
 #include "support/unit_io.h"
 #include "tavrun/list_io.h"
@@ -200,6 +201,51 @@ TEST(Open, PositionDecidesWhatTheFirstRecordReplaces) {
     EXPECT_EQ(text ? write_line(10, "x") : Statement{10}.run(for_write_seq, Items("x")), 0);
     ASSERT_EQ(close_unit(10), 0);
     EXPECT_EQ(file_bytes("fort.10"), c.after) << &c - cases;
+  }
+}
+
+// Under the compatibility defaults ENDFILE ends a file with an end-file record. Appending, by
+// ACCESS= or by POSITION=, puts the next record in its place, or no READ would get as far as it.
+TEST(Open, AppendingPutsTheNextRecordInPlaceOfTheEndFileRecord) {
+  const Keys layouts[] = {
+      {unformatted},
+      {unformatted, {FOR_KEY_RECORDTYPE, "VARIABLE"}},
+      {unformatted, {FOR_KEY_RECORDTYPE, "SEGMENTED"}},
+      {{FOR_KEY_RECORDTYPE, "STREAM_LF"}},
+      {{FOR_KEY_RECORDTYPE, "STREAM_CR"}},
+      {{FOR_KEY_RECORDTYPE, "STREAM_CRLF"}},
+      {{FOR_KEY_RECORDTYPE, "FIXED"}, {FOR_KEY_RECL, 3}},
+  };
+  for (const Keys& layout : layouts) {
+    for (const Key& appending : {append, Key{FOR_KEY_POSITION, "APPEND"}}) {
+      SCOPED_TRACE(testing::Message() << &layout - layouts << (&appending == &append));
+      auto connect = [&](const Keys& keys) {
+        ASSERT_EQ(open_unit(10, joined(keys, layout), iostat | compat), 0);
+      };
+      connect({{FOR_KEY_STATUS, "REPLACE"}});
+      const bool text = asked(10, FOR_KEY_FORMATTED) == "YES";
+      auto put = [&](std::string_view record) {
+        EXPECT_EQ(text ? write_line(10, record) : Statement{10}.run(for_write_seq, Items(record)),
+                  0);
+      };
+      auto get = [&] {
+        string record(3, '?');
+        const int32_t status = text ? with_format(for_read_seq_fmt, {10}, "(A)", Items(record))
+                                    : Statement{10}.run(for_read_seq, Items(record));
+        return status == 0 ? record : "<" + std::to_string(status) + ">";
+      };
+
+      put("abc");
+      EXPECT_EQ(endfile(10), 0);
+      ASSERT_EQ(close_unit(10), 0);
+      connect({old_file, appending});
+      put("def");
+      ASSERT_EQ(close_unit(10), 0);
+      connect({old_file});
+      const string first = get(), second = get();
+      EXPECT_EQ(first + second + get(), "abcdef<-1>");
+      ASSERT_EQ(close_unit(10), 0);
+    }
   }
 }
 

@@ -64,12 +64,12 @@ Status find_end_mark(lub& unit, size_t size, bool& found) {
 }
 
 // New records must replace the mark that ends the file, or no READ would get as far as them.
-Status step_before_end_mark(lub& unit, bool over_end_file_record) {
+Status step_before_end_mark(lub& unit) {
   const bool blocked = unit.file_kind == FileKind::blocked_sequential;
   // In plain bytes, and on a unit that writes no end-file records, the bytes of one are data.
   const bool plain_bytes =
       unit.file_kind == FileKind::binary_sequential || !end_file_records_are_known(unit);
-  if (!blocked && (!over_end_file_record || plain_bytes)) return ok;
+  if (!blocked && plain_bytes) return ok;
 
   size_t size = end_file_record_size(unit);
   bool found = false;
@@ -82,12 +82,13 @@ Status step_before_end_mark(lub& unit, bool over_end_file_record) {
   return !found || move_descriptor(unit, -int64_t(size), SEEK_CUR) ? ok : msg::open_failure;
 }
 
-Status go_to_end(lub& unit, bool over_end_file_record) {
+// ACCESS='APPEND' and POSITION='APPEND' alike.
+Status go_to_end(lub& unit) {
   unit.position_asis = false;
   unit.rec_number = unknown_record_number;
   if (!unit.seekable) return ok;
   if (!move_descriptor(unit, 0, SEEK_END)) return msg::needs_seek;
-  return step_before_end_mark(unit, over_end_file_record);
+  return step_before_end_mark(unit);
 }
 
 }  // namespace
@@ -103,7 +104,7 @@ Status go_to_first_position(const for_open_spec_block& spec, lub& unit) {
   const bool to_end = spec.position == Position::append && unit.seekable;
   if (to_end || spec.position == Position::rewind) unit.acc_append = false;
   if (to_end || unit.acc_append) {
-    if (Status s = go_to_end(unit, to_end)) return s;
+    if (Status s = go_to_end(unit)) return s;
   }
 
   const bool appends = unit.acc_append || (opened_by_program && always_appends(unit));
