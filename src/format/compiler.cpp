@@ -251,7 +251,8 @@ class Compiler {
     return emit_string(take_text(length));
   }
 
-  // A doubled quote ends one item with a quote and starts another.
+  // A doubled quote ends one item with a quote and starts another. Two quotes alone are a string of
+  // no characters, but what is left of a string behind a doubled quote may be nothing.
   Status quoted_string(char quote) {
     if (Status s = complete_descriptor()) return s;
     for (bool first = true;; first = false) {
@@ -260,7 +261,7 @@ class Compiler {
       const bool doubled = length + 1 < rest_.size() && rest_[length + 1] == quote;
       const std::string_view text = take_text(length + doubled);
       rest_.remove_prefix(1);
-      if (text.empty()) return syntax_error_if(first);
+      if (text.empty() && !first) return ok;
       if (Status s = emit_string(text); s != ok || !doubled) return s;
     }
   }

@@ -65,6 +65,7 @@ TEST(CompiledFormat, EveryShortItemActsAsItsText) {
       {"258X,2I10", brief(64, 0, 2, 1) + i, integers},
       {"T9,TL5,TR2,2I10", brief(65, 0, 9) + brief(66, 0, 5) + brief(67, 0, 2) + i, integers},
       {"Q,2I10,$,:,'a'", brief(68) + i + brief(69) + brief(70) + string_item("a"), integers},
+      {"'a','',2I10,''", string_item("a") + string_item("") + i + string_item(""), integers},
       {"/,2/,2I10", brief(71) + brief(71, 0, 2) + i, integers},
       {"2A,A3", brief(72, 0, 2) + brief(81, 1, 3), Items("a", "bc", "d")},
       {"D,E", brief(73, 0, 1) + brief(74, 0, 1), reals},
@@ -114,7 +115,8 @@ TEST(CompiledFormat, InvalidItems) {
 }
 
 TEST(CompiledFormat, AStringTakesInputForALaterWrite) {
-  Compiled format = whole(string_item("abc") + full(FOR_FMT_I_W, 1, 1) + string_item("de"));
+  Compiled format = whole(string_item("abc") + string_item("") + full(FOR_FMT_I_W, 1, 1) +
+                          string_item("de") + string_item(""));
   int32_t n = 0;
   ASSERT_EQ(Statement{}.run_internal(for_read_int_fmt, Items("xyz5!", n), format.data()), 0);
   EXPECT_EQ(written_with(format, Items(n)), "xyz5! \n");

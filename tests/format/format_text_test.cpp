@@ -21,6 +21,7 @@ TEST(FormatText, EveryWayToWriteADescriptor) {
       {"(XI1)", " 7\n"},
       {"(I1'a'\"b\"3H,) H!)", "7ab,) !\n"},
       {"('IT''S',\"\"\"\",'''',I1)", "IT'S\"'7\n"},
+      {"(' D1 - D2', '', ' | ulp', \"\", I2)", " D1 - D2 | ulp 7\n"},
       {"(I1/'a'2/'b')", "7\na\n\nb\n"},
       {"(I1,:'more')", "7\n"},
       {"(I1$)", "7"},
@@ -35,7 +36,7 @@ TEST(FormatText, EveryWayToWriteADescriptor) {
 
 TEST(FormatText, SyntaxErrors) {
   for (const char* format :
-       {"", "I5", "(", "(I5", "('abc)", "(9Habc)", "(0H)", "('')", "(2'a')", "(F10)", "(E10)",
+       {"", "I5", "(", "(I5", "('abc)", "(9Habc)", "(0H)", "(2'a')", "(2'')", "(F10)", "(E10)",
         "(G10)", "(F10.)", "(E0.2)", "(A0.5)", "(A5.2)", "(F5.2.1)", "(F5.2E1)", "(E9.2E)",
         "(E9.2E1E1)", "(0I5)", "(0X)", "(I5I5)", "(I52X)", "(T)", "(2T5)", "(2Q)", "(2DC)",
         "(DCF5.1)", "(RX)", "(-I5)", "(-P)", "(--1P)", "(-2(I5))", "(5,I5)", "(5)", "(I5;)",
@@ -125,6 +126,16 @@ TEST(FormatMemory, FormatsOfOneLengthDifferingInOneCharacterAreTwo) {
       }
     }
   }
+}
+
+// An empty string takes none of the record's characters, as a longer one takes as many as it has.
+TEST(FormatText, AnEmptyStringWritesNothingAndReadsNothing) {
+  EXPECT_EQ(written("('')"), "\n");
+  EXPECT_EQ(written("(2('',I1,\"\"))", 1, 2), "12\n");
+  std::string file = "567";
+  int32_t first = 0, second = 0;
+  ASSERT_EQ(read_internal(Statement{}, "('',I1,'','x',I1,'')", file, first, second), 0);
+  EXPECT_EQ(first * 10 + second, 57);
 }
 
 TEST(FormatMemory, InputIntoAStringDoesNotOutlastItsStatement) {
