@@ -19,6 +19,10 @@ namespace {
 
 constexpr bool ends_number(char c) { return is_one_of(c, ' ', '\t', ',', '/', ')'); }
 
+char decimal_symbol(const lub& unit) {
+  return unit.modes.decimal == DecimalMode::comma ? ',' : '.';
+}
+
 bool is_blank(const lub& unit, char c) {
   return is_one_of(c, ' ', '\t', '\n') || (c == '\r' && !unit.is_internal());
 }
@@ -108,7 +112,7 @@ void pass_word(lub& unit) {
 // Takes the text up to a separator or an asterisk. It refuses only what no number can contain, and
 // leaves the order of the pieces to the conversion. The cursor is at a character.
 Status scan_number(lub& unit, Token& token) {
-  const char point = unit.modes.decimal == DecimalMode::comma ? ',' : '.';
+  const char point = decimal_symbol(unit);
   const char* const start = unit.buf_cursor;
   char* next = unit.buf_cursor;
   bool after_sign = is_sign(*next);
@@ -150,7 +154,8 @@ void pass_start_of(lub& unit, std::string_view word) {
   }
 }
 
-// An imaginary part that no item takes has a digit before its point and no sign in its exponent.
+// An imaginary part that no item takes has a digit before its decimal symbol and no sign in its
+// exponent.
 Status pass_unwanted_number(lub& unit) {
   take(unit, is_sign);
   const char first = to_upper(peek(unit));
@@ -159,7 +164,7 @@ Status pass_unwanted_number(lub& unit) {
     return ok;
   }
   if (!pass_digits(unit)) return msg::list_syntax;
-  if (take(unit, '.')) pass_digits(unit);
+  if (take(unit, decimal_symbol(unit))) pass_digits(unit);
   if (take(unit, is_exponent_letter)) pass_digits(unit);
   return ok;
 }
