@@ -217,8 +217,9 @@ TEST(Open, AppendingPutsTheNextRecordInPlaceOfTheEndFileRecord) {
       {{FOR_KEY_RECORDTYPE, "FIXED"}, {FOR_KEY_RECL, 3}},
   };
   for (const Keys& layout : layouts) {
-    for (const Key& appending : {append, Key{FOR_KEY_POSITION, "APPEND"}}) {
-      SCOPED_TRACE(testing::Message() << &layout - layouts << (&appending == &append));
+    for (const int specifier : {FOR_KEY_ACCESS, FOR_KEY_POSITION}) {
+      SCOPED_TRACE(testing::Message() << &layout - layouts << (specifier == FOR_KEY_ACCESS));
+      const Key appending = {specifier, "APPEND"};
       auto connect = [&](const Keys& keys) {
         ASSERT_EQ(open_unit(10, joined(keys, layout), iostat | compat), 0);
       };
