@@ -29,15 +29,19 @@ bool describes_signal(const for_excpt_record& record) {
          static_cast<const siginfo_t*>(record.siginfo)->si_signo != 0;
 }
 
-// A signal handler takes no lock: the code that it interrupted may hold it.
+// A signal handler takes no lock: the code that it interrupted may hold it. The line that tells of
+// a damaged stack keeps its room, so that the text ends on a whole line.
 void append_frames(TextBuffer& out, ucontext_t* context, bool verbose) {
+  const char* cut_short = message_text(msg::trace_ended_abnormally);
+  const size_t held = out.hold_back(strlen(cut_short) + 1);
   const bool locking =
       !handling_signal && for__pthread_mutex_lock_ptr && for__pthread_mutex_unlock_ptr;
   if (locking) for__pthread_mutex_lock_ptr(&for__aio_global_mutex);
   const bool whole =
       tbk_string_stack_signal(context ? &context->uc_mcontext : nullptr, out, verbose);
   if (locking) for__pthread_mutex_unlock_ptr(&for__aio_global_mutex);
-  if (!whole) out.print("%s\n", message_text(msg::trace_ended_abnormally));
+  out.give_back(held);
+  if (!whole) out.print("%s\n", cut_short);
 }
 
 Status write_traceback(const char* text, size_t length, const for_excpt_record* record) {

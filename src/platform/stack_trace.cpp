@@ -31,20 +31,31 @@ struct Image {
   }
 };
 
-constexpr size_t most_frames = 256;
+// The frames behind the first most_frames are only counted, as far as a bound that keeps a damaged
+// stack whose frames run in a circle from holding the walk for ever.
+constexpr size_t most_frames = 256, most_counted = size_t{1} << 20;
 
 // A frame's PC lies within its instruction: the interrupted one, or the call that has not returned.
 struct Frames {
   uintptr_t pcs[most_frames];
   size_t count = 0;
+  size_t beyond = 0;  // the frames counted behind pcs
+  bool more_beyond = false;
 };
 
 _Unwind_Reason_Code add_frame(_Unwind_Context* frame, void* data) {
   Frames& frames = *static_cast<Frames*>(data);
   int was_interrupted = 0;
   const uintptr_t address = _Unwind_GetIPInfo(frame, &was_interrupted);
-  if (address == 0 || frames.count == std::size(frames.pcs)) return _URC_END_OF_STACK;
-  frames.pcs[frames.count++] = was_interrupted ? address : address - 1;
+  if (address == 0) return _URC_END_OF_STACK;
+  if (frames.count < std::size(frames.pcs)) {
+    frames.pcs[frames.count++] = was_interrupted ? address : address - 1;
+  } else if (frames.beyond < most_counted) {
+    ++frames.beyond;
+  } else {
+    frames.more_beyond = true;
+    return _URC_END_OF_STACK;
+  }
   return _URC_NO_REASON;
 }
 
@@ -131,8 +142,10 @@ class FramePrinter {
  public:
   FramePrinter(TextBuffer& out, bool verbose) : out_(out), verbose_(verbose) {}
 
-  // A routine that was inlined at `pc` gets a line of its own.
-  void print(uintptr_t pc) {
+  // A routine that was inlined at `pc` gets a line of its own. False, with nothing added, when
+  // the lines do not all fit.
+  bool print(uintptr_t pc) {
+    const size_t length = out_.length();
     const int before = lines_;
     const auto found = [](void* self, uintptr_t at, const char* file, int line,
                           const char* routine) {
@@ -141,6 +154,10 @@ class FramePrinter {
     };
     if (state_) backtrace_pcinfo(state_, pc, found, ignore_error, this);
     if (lines_ == before) print_line(pc, nullptr, nullptr, 0);
+    if (!out_.is_full()) return true;
+    out_.cut(length);
+    lines_ = before;
+    return false;
   }
 
  private:
@@ -173,15 +190,36 @@ class FramePrinter {
   int lines_ = 0;
 };
 
+constexpr size_t longest_note =
+    sizeof "  (at least 18446744073709551615 more frames left out)\n" - 1;
+
+void print_left_out(TextBuffer& out, const Frames& frames, size_t shown) {
+  const size_t left_out = frames.count - shown + frames.beyond;
+  if (left_out == 0) return;
+  out.print("  (%s%zu more frame%s left out)\n", frames.more_beyond ? "at least " : "", left_out,
+            left_out == 1 ? "" : "s");
+}
+
 }  // namespace
 
 bool tbk_string_stack_signal(mcontext_t* interrupted, TextBuffer& out, bool verbose) {
   Frames frames;
   const bool finished = interrupted ? walk_from(*interrupted, frames) : walk_stack(nullptr, frames);
+  const size_t start = out.length();
+  const size_t held = out.hold_back(longest_note);
   out.append("Traceback, innermost frame first:\n");
+  if (out.is_full()) {  // not even the heading fits
+    out.give_back(held);
+    out.cut(start);
+    return finished;
+  }
   FramePrinter printer(out, verbose);
-  for (size_t i = interrupted ? 0 : entry_point_frame(frames); i < frames.count; ++i)
-    printer.print(frames.pcs[i]);
+  size_t shown = interrupted ? 0 : entry_point_frame(frames);
+  while (shown < frames.count && printer.print(frames.pcs[shown])) ++shown;
+  out.give_back(held);
+  // The last frame may take the room of the note that it makes needless.
+  if (shown + 1 == frames.count && frames.beyond == 0 && printer.print(frames.pcs[shown])) ++shown;
+  print_left_out(out, frames, shown);
   return finished;
 }
 

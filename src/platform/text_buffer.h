@@ -24,6 +24,18 @@ class TextBuffer {
 
   size_t length() const { return length_; }
 
+  // True when nothing more fits, so that what was added last may have been cut.
+  bool is_full() const { return free_room() == 0; }
+
+  // Keeps up to `count` bytes of the room from what is added next, for a text that must fit
+  // behind it. Answers how many it keeps, which give_back() takes.
+  size_t hold_back(size_t count) {
+    count = std::min(count, free_room());
+    held_ += count;
+    return count;
+  }
+  void give_back(size_t count) { held_ -= count; }
+
   // Takes back what came after the first `length` characters.
   void cut(size_t length) {
     length_ = std::min(length, length_);
@@ -59,7 +71,7 @@ class TextBuffer {
     int size = 0;  // the number of 'l' or 'z', which are all 64 bits wide here
   };
 
-  size_t free_room() const { return room_.size() - 1 - length_; }
+  size_t free_room() const { return room_.size() - 1 - length_ - held_; }
 
   void advance(size_t count) {
     length_ += count;
@@ -148,6 +160,7 @@ class TextBuffer {
 
   std::span<char> room_;
   size_t length_;
+  size_t held_ = 0;
 };
 
 }  // namespace tavrun

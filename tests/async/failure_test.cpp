@@ -5,6 +5,7 @@
 
 #include "async/queue.h"
 #include "support/reports.h"
+#include "tavrun/diagnostics.h"
 #include "tavrun/program.h"
 #include "tavrun/stop.h"
 
@@ -123,6 +124,31 @@ TEST(Failure, AReportedOverflowClosesTheUnitAndRefusesTheTransfersBehindIt) {
   EXPECT_EQ(result.out, "63 101 0");
   EXPECT_THAT(result.err, MatchesRegex("[^\n]*error \\(63\\): output conversion[^\n]*unit10\n"));
   EXPECT_THAT(numbers_on(10), ElementsAre(1));
+}
+
+void traces_back() {
+  const int32_t go_on = TBK_RETURN;
+  TRACEBACKQQ(nullptr, &go_on, nullptr, nullptr, 0);
+}
+
+// The worker's stack may be as deep as the program's.
+TEST(Failure, ADeepTracebackOnTheWorkerEndsOnAWholeLine) {
+  const auto traceback_at = [](int depth) {
+    return support::run_child([=] {
+             for_rtl_init_(nullptr, nullptr);
+             open_async(10);
+             queue(10, write_result_of([=] { return support::recurse(depth, traces_back), 1; }));
+             wait_all(10);
+           })
+        .err;
+  };
+  const std::string deep = traceback_at(300), deeper = traceback_at(450);
+  for (const std::string& traceback : {deep, deeper}) {
+    ASSERT_THAT(traceback.size(), testing::AllOf(testing::Gt(200), testing::Le(TBK_BUFFER_SIZE)));
+    EXPECT_THAT(traceback.substr(traceback.size() - 200),
+                testing::ContainsRegex(support::ends_by_leaving_out_frames));
+  }
+  EXPECT_EQ(support::frames_told(deeper) - support::frames_told(deep), 150);
 }
 
 int32_t ignored;

@@ -9,8 +9,12 @@
 namespace {
 
 using namespace support;
+using testing::AllOf;
 using testing::ContainsRegex;
+using testing::EndsWith;
+using testing::Gt;
 using testing::HasSubstr;
+using testing::Le;
 using testing::Not;
 using testing::StartsWith;
 
@@ -26,6 +30,22 @@ TEST(Traceback, NamesItsCallerAndReturnsOnRequest) {
   EXPECT_THAT(child.err, StartsWith("here\n" + traceback_heading));
   EXPECT_THAT(child.err, ContainsRegex(" core_tests +[0-9A-F]{16} in asks_for_traceback"));
   EXPECT_EQ(child.out, "0");
+}
+
+TEST(Traceback, ADeepOneEndsOnAWholeLineThatCountsTheFramesLeftOut) {
+  const auto traceback_at = [](int depth) {
+    const auto child = run_child([=] { recurse(depth, asks_for_traceback); });
+    EXPECT_EQ(child.out, "0");
+    return child.err;
+  };
+  EXPECT_THAT(traceback_at(10), AllOf(Not(HasSubstr("left out")), EndsWith(" in _start\n")));
+  const std::string deep = traceback_at(300), deeper = traceback_at(450);
+  for (const std::string& traceback : {deep, deeper}) {
+    ASSERT_THAT(traceback.size(), AllOf(Gt(200), Le(TBK_BUFFER_SIZE + sizeof "here")));
+    EXPECT_THAT(traceback.substr(traceback.size() - 200),
+                ContainsRegex(ends_by_leaving_out_frames));
+  }
+  EXPECT_EQ(frames_told(deeper) - frames_told(deep), 150);
 }
 
 TEST(Traceback, OtherwiseEndsTheProgram) {
