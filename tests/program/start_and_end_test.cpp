@@ -1,11 +1,17 @@
 // This program also plays the coarray and OpenMP run times, and places its own COMMON blocks.
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
 
 #include "support/dynamic_common.h"
 #include "support/reports.h"
+#include "support/scratch_folder.h"
+#include "support/unit_io.h"
+#include "tavrun/diagnostics.h"
 #include "tavrun/program.h"
+#include "tavrun/stop.h"
 
 namespace {
 
@@ -79,6 +85,37 @@ TEST(StartUp, LeavesSignalsAloneWhereAsked) {
       },
       {.env = {{"FOR_IGNORE_EXCEPTIONS", "true"}}});
   EXPECT_EQ(unhandled.signal, SIGTERM);
+}
+
+bool is_standard_descriptor(const char* path) {
+  struct stat file = {}, stream = {};
+  stat(path, &file);
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fstat(fd, &stream) == 0 && stream.st_dev == file.st_dev && stream.st_ino == file.st_ino)
+      return true;
+  }
+  return false;
+}
+
+// As some launchers start a program. The data file must not take the place of a stream.
+TEST(StartUp, NoFileTakesTheDescriptorOfAClosedStandardStream) {
+  constexpr int in = STDIN_FILENO, out = STDOUT_FILENO, err = STDERR_FILENO;
+  const std::vector<int> closings[] = {{err}, {in}, {out}, {in, out, err}};
+  for (const std::vector<int>& closed : closings) {
+    SCOPED_TRACE(testing::PrintToString(closed));
+    const auto child = run_child([&] {
+      for (int fd : closed) close(fd);
+      for_rtl_init_(nullptr, nullptr);
+      fortran::open_unit(10, {{FOR_KEY_FILE, "data.txt"}, {FOR_KEY_STATUS, "REPLACE"}});
+      fortran::write_line(10, "data");
+      if (is_standard_descriptor("data.txt")) fortran::write_line(10, "on a standard descriptor");
+      for (int32_t unit : {FOR_UNIT_PRINT, FOR_UNIT_STDERR}) fortran::write_line(unit, "line");
+      for__issue_diagnostic(11, 0);
+      for_stop("done", 4);
+    });
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(file_bytes("data.txt"), "data\n");
+  }
 }
 
 TEST(ShutDown, ReportsTheCountsAskedForEachTimeAndThenEndsTheCoarrays) {
