@@ -79,12 +79,19 @@ bool write_diagnostic(Status number, MessageArguments arguments) {
   return true;
 }
 
-// A debugger sees SIGABRT, and the library's own handler of it neither reports it nor shuts down a
-// second time.
+// A debugger stops at SIGABRT, and a handler of the program's runs, once; the library's own handler
+// neither reports it nor shuts down a second time. When the signal returns, as it does when the
+// debugger passes it over, the process ends as it would have without a debugger.
+void raise_abort_for_debugger() {
+  raising_abort_for_debugger = true;
+  std::raise(SIGABRT);
+  raising_abort_for_debugger = false;
+}
+
 [[noreturn]] void end_after_severe(Status number) {
   const int status = claim_exit_status(failure_status(number));
   for__exit_handler();
-  if (debugger_is_present()) abort_without_report();
+  if (debugger_is_present()) raise_abort_for_debugger();
   exit_or_dump(status);
 }
 

@@ -1,6 +1,7 @@
 // The one place where the library reports a numbered message.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
@@ -17,6 +18,10 @@ inline constinit thread_local size_t for__user_iomsg_len = 0;
 
 // The signal that this thread is reporting, where its tracebacks start; null outside the handler.
 inline constinit thread_local const for_excpt_record* current_exception = nullptr;
+
+// Set while this thread raises SIGABRT for a debugger after a severe message. The library's own
+// handler lets that signal pass: the report is out and the units are closed.
+inline constinit thread_local volatile std::sig_atomic_t raising_abort_for_debugger = false;
 
 // Writes the message, with a traceback where one is due, to the log file and to standard error.
 // A severe message then shuts down and ends the process.

@@ -134,6 +134,7 @@ bool pass_to_io_thread(const Signal& signal, pid_t self) {
 }
 
 void for__signal_handler(int number, siginfo_t* info, void* context) {
+  if (number == SIGABRT && raising_abort_for_debugger) return;  // the end is reported already
   const Signal signal = {number, info, static_cast<ucontext_t*>(context)};
   if (!comes_from_instruction(signal) && defer_if_allocating(number)) return;
   const pid_t self = gettid();

@@ -143,20 +143,41 @@ TEST(Diagnostic, FilesThatCannotBeOpenedLeaveStandardErrorUsable) {
   EXPECT_EQ(run_child(not_connected, setup).err, not_connected_line);
 }
 
-// Aborting once: the library's own handler of SIGABRT must not report it, nor shut down again.
-TEST(Diagnostic, DumpFlagsAndDebuggersGetASignal) {
-  for (const char* name : {"f77_dump_flag", "vumbrix_dump_flag", "FOR__IS_DEBUGGER_PRESENT",
-                           "FOR_DEBUGGER_IS_PRESENT"}) {
+void tells_of_sigabrt(int) { write(STDERR_FILENO, "SIGABRT\n", 8); }
+
+// A debugger stops at SIGABRT, and goes on to the exit status unless the signal ends the program.
+// The library's own handler of SIGABRT neither reports it nor shuts down a second time.
+TEST(Diagnostic, DumpFlagsAbortAndDebuggersGetASignal) {
+  const struct {
+    std::map<std::string, std::string> env;
+    bool own_handler;
+    int status;
+    std::string after_mark;
+  } cases[] = {
+      {{{"f77_dump_flag", "1"}}, false, -1, ""},
+      {{{"vumbrix_dump_flag", "1"}}, false, -1, ""},
+      {{{"FOR__IS_DEBUGGER_PRESENT", "1"}}, false, 24, ""},
+      {{{"FOR_DEBUGGER_IS_PRESENT", "1"}}, false, 24, ""},
+      {{{"FOR__IS_DEBUGGER_PRESENT", "1"}}, true, 24, "SIGABRT\n"},
+      {{{"FOR_DEBUGGER_IS_PRESENT", "1"}, {"f77_dump_flag", "1"}}, true, -1, "SIGABRT\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.env));
     const auto child = run_child(
-        [] {
+        [&] {
           for_rtl_init_(nullptr, nullptr);
+          if (c.own_handler) std::signal(SIGABRT, tells_of_sigabrt);
           mark_shut_down();
           end_of_file();
         },
-        without_tracebacks({{name, "1"}}));
-    EXPECT_EQ(child.signal, SIGABRT);
-    EXPECT_EQ(child.err, end_of_file_line + shut_down_mark);
+        without_tracebacks(c.env));
+    EXPECT_EQ(child.status, c.status);
+    EXPECT_EQ(child.signal, c.status < 0 ? SIGABRT : 0);
+    EXPECT_EQ(child.err, end_of_file_line + shut_down_mark + c.after_mark);
   }
+}
+
+TEST(Diagnostic, AnErrorRaisesSigintForADebugger) {
   for (const char* name : {"FOR__IS_DEBUGGER_PRESENT", "FOR_DEBUGGER_IS_PRESENT"}) {
     const ChildSetup setup = {.env = {{name, "1"}}};
     const auto error = run_child(
