@@ -3,10 +3,12 @@
 
 #include <dlfcn.h>
 #include <linux/futex.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 
@@ -17,7 +19,8 @@ int (*for__pthread_mutex_unlock_ptr)(pthread_mutex_t*) = nullptr;
 namespace tavrun {
 namespace {
 
-constinit decltype(&pthread_create) pthread_create_ptr = nullptr;  // stays null without threads
+using CreateThread = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+constinit CreateThread pthread_create_ptr = nullptr;  // stays null without threads
 
 // Part of a thread library is not trusted, even if it is the part that is called here.
 constexpr const char* thread_functions[] = {
@@ -53,6 +56,74 @@ sigset_t outside_signals() {
   return signals;
 }
 
+// A new thread's signal stack begins to be used before a sanitizer has set the thread up.
+#define UNSANITIZED __attribute__((no_sanitize("address", "thread", "undefined")))
+
+// The signal stack of a new thread has a mapping of its own, above a guard page: the thread's own
+// stack is the program's to size, and a handler that runs past the end must fault, not overwrite.
+constexpr size_t guard_size = 4096;
+constexpr size_t signal_mapping_size = guard_size + signal_stack_size;
+
+// What a new thread is to run. It lies at the foot of the thread's signal stack until the thread
+// has read it, which is before anything can run on that stack.
+struct ThreadStart {
+  void* (*routine)(void*);
+  void* argument;
+};
+
+// Null if the system has no room for it.
+char* map_signal_stack() {
+  void* mapping = mmap(nullptr, signal_mapping_size, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (mapping == MAP_FAILED) return nullptr;
+  if (mprotect(mapping, guard_size, PROT_NONE) != 0) {
+    munmap(mapping, signal_mapping_size);
+    return nullptr;
+  }
+  return static_cast<char*>(mapping) + guard_size;
+}
+
+void unmap_signal_stack(char* room) { munmap(room - guard_size, signal_mapping_size); }
+
+// Runs when the thread ends, however it ends. A thread that a signal handler ended still stands on
+// the stack: then it stays mapped to the end of the process.
+void give_back_signal_stack(void* room) {
+  stack_t current = {};
+  sigaltstack(nullptr, &current);
+  if (current.ss_sp == room) {
+    if (current.ss_flags & SS_ONSTACK) return;
+    const stack_t none = {.ss_sp = nullptr, .ss_flags = SS_DISABLE, .ss_size = 0};
+    sigaltstack(&none, nullptr);
+  }
+  unmap_signal_stack(static_cast<char*>(room));
+}
+
+// The routine of every thread that is started here. A thread that has a signal stack already keeps
+// it, and this one goes unused: a worker of the library's that starts through a sanitizer's wrapper
+// comes here twice.
+UNSANITIZED void* run_with_signal_stack(void* room) {
+  const ThreadStart start = *static_cast<const ThreadStart*>(room);
+  use_signal_stack(static_cast<char*>(room));
+  void* result = nullptr;
+  pthread_cleanup_push(give_back_signal_stack, room);  // for pthread_exit and cancellation
+  result = start.routine(start.argument);
+  pthread_cleanup_pop(1);
+  return result;
+}
+
+// As `create`, a pthread_create, but the thread gets a signal stack before it runs `routine`. When
+// no stack can be had the thread goes without; when no thread can be had nothing is left behind.
+int create_with_signal_stack(CreateThread create, pthread_t* thread,
+                             const pthread_attr_t* attributes, void* (*routine)(void*),
+                             void* argument) {
+  char* room = map_signal_stack();
+  if (room == nullptr) return create(thread, attributes, routine, argument);
+  *reinterpret_cast<ThreadStart*>(room) = {routine, argument};
+  const int failure = create(thread, attributes, run_with_signal_stack, room);
+  if (failure != 0) unmap_signal_stack(room);
+  return failure;
+}
+
 }  // namespace
 
 void for__aio_init() {
@@ -83,22 +154,18 @@ bool start_thread(void* (*routine)(void*), void* argument) {
   sigset_t saved;
   pthread_sigmask(SIG_BLOCK, &blocked, &saved);
   pthread_t thread = {};
-  const bool started = pthread_create_ptr(&thread, &attributes, routine, argument) == 0;
+  const bool started =
+      create_with_signal_stack(pthread_create_ptr, &thread, &attributes, routine, argument) == 0;
   pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   pthread_attr_destroy(&attributes);
   return started;
 }
 
-bool use_signal_stack(std::span<char> room) {
+UNSANITIZED bool use_signal_stack(char* room) {
   stack_t current = {};
   if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return false;
-  const stack_t stack = {.ss_sp = room.data(), .ss_flags = 0, .ss_size = room.size()};
+  const stack_t stack = {.ss_sp = room, .ss_flags = 0, .ss_size = signal_stack_size};
   return sigaltstack(&stack, nullptr) == 0;
-}
-
-SignalStack::~SignalStack() {
-  const stack_t none = {.ss_sp = nullptr, .ss_flags = SS_DISABLE, .ss_size = 0};
-  if (taken_) sigaltstack(&none, nullptr);
 }
 
 void sleep_while(const std::atomic<uint32_t>& word, uint32_t seen, std::chrono::seconds limit) {
@@ -111,3 +178,21 @@ void wake_sleepers(const std::atomic<uint32_t>& word) {
 }
 
 }  // namespace tavrun
+
+// The threads that the program and the libraries it uses start (an OpenMP run time's team among
+// them) come here, since the dynamic linker binds their calls to the first pthread_create that it
+// finds, and this library stands ahead of the C library.
+TAVRUN_BEGIN_API
+int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
+                   void* argument) noexcept {
+  // The next is the C library's; a sanitizer's wrapper stands ahead of this one.
+  static constinit std::atomic<tavrun::CreateThread> next = nullptr;
+  tavrun::CreateThread create = next.load(std::memory_order_relaxed);
+  if (create == nullptr) {
+    create = reinterpret_cast<tavrun::CreateThread>(dlsym(RTLD_NEXT, "pthread_create"));
+    if (create == nullptr) return EAGAIN;
+    next.store(create, std::memory_order_relaxed);
+  }
+  return tavrun::create_with_signal_stack(create, thread, attributes, routine, argument);
+}
+TAVRUN_END_API

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <span>
 
 #include "tavrun/api.h"
 
@@ -30,24 +29,14 @@ void for__aio_init();
 // the program's own. Without threads the routine runs here. False if no thread could be had.
 [[nodiscard]] bool start_thread(void* (*routine)(void*), void* argument);
 
-// Signal handlers of this thread run on `room` from now on, so that they work even when the thread
-// has overflowed its own stack. False if the thread has one already, or the system refused.
+// Signal handlers of this thread run on the `signal_stack_size` bytes at `room` from now on, so
+// that they work even when the thread has overflowed its own stack. False if the thread has a
+// signal stack already, or the system refused. Every thread that is started through
+// `pthread_create`, the library's own included, gets one before it runs a line of its routine, and
+// gives it back when it ends.
 inline constexpr size_t signal_stack_size =
     256 * 1024;  // a traceback reads debug information on it
-bool use_signal_stack(std::span<char> room);
-
-// A signal stack for the life of a thread that the library starts, unless it has one.
-class SignalStack {
- public:
-  SignalStack() : taken_(use_signal_stack(bytes_)) {}
-  SignalStack(const SignalStack&) = delete;
-  SignalStack& operator=(const SignalStack&) = delete;
-  ~SignalStack();
-
- private:
-  alignas(16) char bytes_[signal_stack_size];
-  const bool taken_;
-};
+bool use_signal_stack(char* room);
 
 // Sleeps while `word` is `seen`, for `limit` at most; it may return earlier. Unlike a wait on a
 // condition variable this involves no mutex, so a signal handler may leave it for good.

@@ -99,6 +99,15 @@ TEST(Transfer, StoresIdAndIostatInTheirWidths) {
   }
 }
 
+// A fault in a transfer is reported even when it has spent the worker's stack.
+TEST(Transfer, RunsOnAThreadWithASignalStack) {
+  open_async(10);
+  stack_t seen = {.ss_sp = nullptr, .ss_flags = SS_DISABLE, .ss_size = 0};
+  queue(10, write_result_of([&] { return sigaltstack(nullptr, &seen); }));
+  EXPECT_EQ(wait_all(10), 0);
+  EXPECT_EQ(seen.ss_flags, 0);
+}
+
 TEST(Wait, IdsComeInFoursAndAreFreedByTheirWait) {
   open_async(10, "NO");
   EXPECT_EQ(wait_id(10, 0), 102);

@@ -77,7 +77,6 @@ void finish(const for_aio_work& work) {
 }
 
 void* aio__routine(void* record) {
-  const SignalStack signal_stack;
   for_aio_work work = *static_cast<for_aio_work*>(record);
   for_aio_work* const outer = std::exchange(this_thread.work, &work);  // only without threads
   for_aio_arguments arguments = work.arguments;
