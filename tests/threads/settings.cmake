@@ -5,3 +5,7 @@ target_sources(threads_tests PRIVATE ${openmp_sources})
 set_source_files_properties(${openmp_sources} PROPERTIES COMPILE_OPTIONS -fopenmp
                                                          SKIP_PRECOMPILE_HEADERS ON)
 target_link_options(threads_tests PRIVATE -fopenmp)
+
+# Each page of a large frame is touched as it is allocated, so that an overflow meets the guard page.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/stack_overflow_test.cpp PROPERTIES
+                            COMPILE_OPTIONS -fstack-clash-protection)
