@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ending.h"
 #include "core/environment.h"
 #include "core/heap.h"
 #include "core/message_table.h"
@@ -99,8 +100,9 @@ constexpr int no_status = INT_MIN;
 std::atomic<int> first_exit_status = no_status;
 
 void issue(Status number, MessageArguments arguments) {
-  const bool written = write_diagnostic(number, arguments);
   const for_severity severity = severity_of(number);
+  if (severity == for_severity::severe) begin_the_end();  // so that only one thread reports it
+  const bool written = write_diagnostic(number, arguments);
   if (severity == for_severity::severe) end_after_severe(number);
   if (severity == for_severity::error && written && debugger_is_present()) std::raise(SIGINT);
 }
@@ -112,6 +114,7 @@ void issue_diagnostic(Status number, std::initializer_list<MessageArgument> argu
 }
 
 void issue_severe(Status number, std::initializer_list<MessageArgument> arguments) {
+  begin_the_end();
   write_diagnostic(number, arguments);
   end_after_severe(number);
 }

@@ -34,7 +34,7 @@ class DeferSignals {
     for__protect_vm_ops = false;
     if (const int deferred = for__signal_num) [[unlikely]] {
       for__signal_num = 0;
-      kill(getpid(), deferred);
+      raise(deferred);  // to this thread: one that stops it must not land on another
     }
   }
 

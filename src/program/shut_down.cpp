@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/diagnostics.h"
+#include "core/ending.h"
 #include "core/environment.h"
 #include "core/messages.h"
 #include "platform/hooks.h"
@@ -41,6 +42,7 @@ void shut_down(bool after_signal) {
 // coarray hook: the run under way goes on. Only a signal may start another, since it may have cut
 // this one short.
 int32_t for__exit_handler() {
+  begin_the_end();
   // What fails from here on is no longer the signal's doing.
   const bool after_signal = std::exchange(current_exception, nullptr) != nullptr;
   static constinit thread_local bool running = false;
@@ -59,7 +61,9 @@ int32_t for__l_exit_termination = 0;
 
 int32_t for_rtl_finish_() {
   for__message_catalog_close();
-  return for__exit_handler();
+  for__exit_handler();
+  give_back_the_end();  // the program goes on, and may yet end in another way
+  return 0;
 }
 
 void for_exit(const int32_t* status) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "core/diagnostics.h"
+#include "core/ending.h"
 #include "core/signal_deferral.h"
 #include "platform/threads.h"
 #include "program/arithmetic_trap.h"
@@ -31,10 +32,6 @@ constexpr int unexpected_signal_line = 6334;
 constexpr pid_t no_thread = 0;
 std::atomic<pid_t> for__protect_handler_ops = no_thread;
 
-// The thread that does the program's I/O. A signal from outside is its to handle: in any other
-// thread the handler would close the units while that one goes on writing to them.
-pid_t io_thread = no_thread;
-
 struct Signal {
   int number;
   siginfo_t* info;
@@ -54,6 +51,7 @@ void dump_if_wanted(const Signal& signal) {
 }
 
 [[noreturn]] void report_and_exit(Status message) {
+  begin_the_end();
   issue_diagnostic(message);
   const int status = claim_exit_status(EXIT_FAILURE);
   for__exit_handler();
@@ -62,6 +60,7 @@ void dump_if_wanted(const Signal& signal) {
 
 // A severe message ends the process by itself, with its number as the status.
 [[noreturn]] void report_and_abort(Status message) {
+  begin_the_end();
   issue_diagnostic(message);
   for__exit_handler();
   abort_without_report();
@@ -120,15 +119,24 @@ void handle(const Signal& signal) {
   handling_signal = false;
 }
 
-// A signal that comes while another is being handled. An instruction that traps in another thread
-// is run again until its turn comes or the process ends; in this thread that would be for ever.
-void pass_over(const Signal& signal, bool in_handling_thread) {
-  if (signal.number == SIGSEGV) _exit(msg::segmentation_fault);
-  if (in_handling_thread && comes_from_instruction(signal)) std::signal(signal.number, SIG_DFL);
+// A signal that comes while another is being handled. A fault in the thread that ends the process
+// means that the end itself failed. An instruction that traps in another thread is run again until
+// its turn comes or the process ends; in the ending thread that would be for ever.
+void pass_over(const Signal& signal, bool in_ending_thread) {
+  if (in_ending_thread) {
+    if (signal.number == SIGSEGV) _exit(msg::segmentation_fault);
+    if (comes_from_instruction(signal)) std::signal(signal.number, SIG_DFL);
+  } else if (comes_from_instruction(signal)) {
+    constexpr timespec turn = {0, 1'000'000};
+    nanosleep(&turn, nullptr);
+  }
 }
 
-// False when that thread is gone and this one must do it.
+// A signal from outside is the I/O thread's to handle: in any other thread the handler would close
+// the units while that one goes on writing to them. False when that thread is gone and this one
+// must do it.
 bool pass_to_io_thread(const Signal& signal, pid_t self) {
+  const pid_t io_thread = for__ending.io_thread;
   if (comes_from_instruction(signal) || io_thread == no_thread || self == io_thread) return false;
   return syscall(SYS_tgkill, getpid(), io_thread, signal.number) == 0;
 }
@@ -137,11 +145,13 @@ void for__signal_handler(int number, siginfo_t* info, void* context) {
   if (number == SIGABRT && raising_abort_for_debugger) return;  // the end is reported already
   const Signal signal = {number, info, static_cast<ucontext_t*>(context)};
   if (!comes_from_instruction(signal) && defer_if_allocating(number)) return;
+  // Once the end is under way in another thread, this one touches nothing more.
+  if (another_thread_ends()) wait_for_the_end();
   const pid_t self = gettid();
   if (pass_to_io_thread(signal, self)) return;
   pid_t handling = no_thread;
   if (!for__protect_handler_ops.compare_exchange_strong(handling, self))
-    return pass_over(signal, handling == self);
+    return pass_over(signal, handling == self || this_thread_ends());
 
   const int interrupted_errno = errno;
   handle(signal);
@@ -154,7 +164,7 @@ void for__signal_handler(int number, siginfo_t* info, void* context) {
 void install_signal_handler() {
   alignas(16) static char signal_stack[signal_stack_size];
   use_signal_stack(signal_stack);
-  io_thread = gettid();
+  note_io_thread(gettid(), SIGTERM, for__signal_handler);
   struct sigaction action = {};
   action.sa_sigaction = for__signal_handler;
   action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NODEFER;

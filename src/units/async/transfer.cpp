@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/bytes.h"
+#include "core/ending.h"
 #include "platform/threads.h"
 #include "units/async/async_units.h"
 #include "units/async/error_exit.h"
@@ -79,6 +80,7 @@ void finish(const for_aio_work& work) {
 void* aio__routine(void* record) {
   for_aio_work work = *static_cast<for_aio_work*>(record);
   for_aio_work* const outer = std::exchange(this_thread.work, &work);  // only without threads
+  const bool served = std::exchange(for__serves_io_thread, true);
   for_aio_arguments arguments = work.arguments;
   const int32_t result = work.statement(&arguments);
   free_idle_internal_units();
@@ -88,6 +90,7 @@ void* aio__routine(void* record) {
   store_iostat(work, work.outcome.status == ok ? 0 : handle_failure(work, unit));
   finish(work);
   this_thread.work = outer;
+  for__serves_io_thread = served;
   return nullptr;
 }
 

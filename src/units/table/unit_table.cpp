@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "core/ending.h"
 #include "core/environment.h"
 #include "core/signal_deferral.h"
 #include "units/async/async_units.h"
@@ -89,7 +90,9 @@ Status find_or_enter_unit(int32_t number, StatementKind kind, lub*& unit) {
 // The stores that make a held block the statement's.
 [[gnu::always_inline]] inline void begin_hold(lub& unit, for_io_stmt_block* block,
                                               StatementKind kind) {
-  for__l_exit_hand_decl.store(true, std::memory_order_relaxed);
+  // Set once: a store on every statement would take the line from every other thread's cache.
+  if (!for__l_exit_hand_decl.load(std::memory_order_relaxed)) [[unlikely]]
+    for__l_exit_hand_decl.store(true, std::memory_order_relaxed);
   unit.busy = true;
   unit.stmt_kind = kind;
   unit.stmt_block = block;
@@ -109,6 +112,8 @@ Status for__acquire_lun(int32_t number, lub*& unit, for_io_stmt_block* block, St
   } else if (aio_in_use) [[unlikely]] {
     if (Status s = for__aio_acquire_lun(number, kind, unit)) return s;
   } else {
+    if (another_thread_ends()) [[unlikely]]
+      wait_for_the_end();
     if (Status s = find_or_enter_unit(number, kind, unit)) return s;
     if (unit->busy) return msg::recursive_io;
   }
@@ -117,7 +122,8 @@ Status for__acquire_lun(int32_t number, lub*& unit, for_io_stmt_block* block, St
 }
 
 lub* acquire_ready_unit(int32_t number, for_io_stmt_block* block, StatementKind kind) {
-  if (aio_in_use || number == FOR_UNIT_INTERNAL) [[unlikely]]
+  const bool ending = for__ending.owner.load(std::memory_order_relaxed) != 0;
+  if (aio_in_use || ending || number == FOR_UNIT_INTERNAL) [[unlikely]]
     return nullptr;
   lub* const unit = link_of(number);
   if (unit == nullptr || unit->unit != number || unit->busy || !unit->connected) return nullptr;

@@ -1,0 +1,84 @@
+// The end of the process as one event. Everything here may run in a signal handler.
+#include "core/ending.h"
+
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "platform/threads.h"
+
+namespace tavrun {
+namespace {
+
+// How long the I/O thread may take to reach a point where a signal can stop it. It takes long only
+// while it writes a regular file, or when it waits for a lock that the failing thread holds, and
+// then it never comes: the end goes on without it.
+constexpr std::chrono::seconds patience{5};
+
+bool stop_signal_is_ours() {
+  struct sigaction current = {};
+  if (sigaction(for__ending.stop_signal, nullptr, &current) != 0) return false;
+  return (current.sa_flags & SA_SIGINFO) && current.sa_sigaction == for__ending.stopper;
+}
+
+int64_t now_ns() {
+  timespec now = {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void wait_until_io_thread_stops() {
+  const int64_t deadline = now_ns() + std::chrono::nanoseconds(patience).count();
+  while (for__ending.io_stopped.load(std::memory_order_acquire) == 0 && now_ns() < deadline) {
+    sleep_while(for__ending.io_stopped, 0, std::chrono::seconds(1));
+  }
+}
+
+// A thread that is gone, or a handler that the program has put in the library's place, leaves
+// nothing to wait for.
+void stop_io_thread(pid_t self) {
+  const pid_t io_thread = for__ending.io_thread;
+  if (io_thread == 0 || io_thread == self || !stop_signal_is_ours()) return;
+  if (for__ending.io_stopped.load(std::memory_order_acquire) != 0) return;
+  if (syscall(SYS_tgkill, getpid(), io_thread, for__ending.stop_signal) != 0) return;
+  wait_until_io_thread_stops();
+}
+
+}  // namespace
+
+void note_io_thread(pid_t thread, int stop_signal, SignalAction stopper) {
+  for__ending.io_thread = thread;
+  for__ending.stop_signal = stop_signal;
+  for__ending.stopper = stopper;
+}
+
+void begin_the_end() {
+  if (for__serves_io_thread) return;
+  const pid_t self = gettid();
+  pid_t owner = 0;
+  if (!for__ending.owner.compare_exchange_strong(owner, self, std::memory_order_acq_rel)) {
+    if (owner == self) return;
+    wait_for_the_end();
+  }
+  stop_io_thread(self);
+}
+
+void give_back_the_end() {
+  pid_t self = gettid();
+  for__ending.owner.compare_exchange_strong(self, 0, std::memory_order_acq_rel);
+}
+
+void wait_for_the_end() {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  if (gettid() == for__ending.io_thread) {
+    for__ending.io_stopped.store(1, std::memory_order_release);
+    wake_sleepers(for__ending.io_stopped);
+  }
+  for (;;) sigsuspend(&all);
+}
+
+}  // namespace tavrun

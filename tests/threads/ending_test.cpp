@@ -1,0 +1,148 @@
+// A thread of the program's that fails while the thread that does the I/O goes on writing: the
+// end of the process is one event, and the files keep every record that a statement wrote.
+#include <gmock/gmock.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "openmp_team.h"
+#include "support/child.h"
+#include "support/scratch_folder.h"
+#include "support/unit_io.h"
+#include "tavrun/program.h"
+#include "tavrun/unformatted.h"
+
+namespace {
+
+using namespace support;
+using testing::StartsWith;
+
+constexpr int runs = 200;
+
+// The faults are written in assembly, out of sight of the optimizer and the sanitizers.
+extern "C" [[gnu::noinline]] void stores_through_null() { asm volatile("movl $0, 0"); }
+
+// What the I/O thread has written, as far as its statements have returned. It lives in memory
+// that the test shares with the child, so that it outlasts the child's end.
+struct Progress {
+  std::atomic<int32_t> lines, records;
+};
+
+Progress& shared_progress() {
+  static Progress* progress = static_cast<Progress*>(
+      mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  return *progress;
+}
+
+// A line of text on one buffered unit, a VARIABLE record on another, for ever.
+[[noreturn]] void write_for_ever() {
+  fortran::open_unit(10, {{FOR_KEY_FILE, "lines.txt"},
+                          {FOR_KEY_STATUS, "REPLACE"},
+                          {FOR_KEY_BUFFERED, "YES"},
+                          {FOR_KEY_BLOCKSIZE, 1 << 20}});
+  fortran::open_unit(11, {{FOR_KEY_FILE, "records.dat"},
+                          {FOR_KEY_STATUS, "REPLACE"},
+                          {FOR_KEY_FORM, "UNFORMATTED"},
+                          {FOR_KEY_BUFFERED, "YES"}});
+  Progress& progress = shared_progress();
+  for (int32_t n = 1;; ++n) {
+    if (fortran::write_line(10, std::to_string(n)) != 0) std::abort();
+    progress.lines = n;
+    if (fortran::Statement{11}.run(for_write_seq, fortran::Items(n)) != 0) std::abort();
+    progress.records = n;
+  }
+}
+
+// The failing thread waits a while first, so that the fault meets the writer everywhere.
+void fail_after(int run) {
+  usleep(100 + run * 37 % 3000);
+  stores_through_null();
+}
+
+struct Start {
+  const char* name;
+  void (*start)(int run);
+};
+
+const Start starts[] = {
+    {"Pthread",
+     [](int run) {
+       static int given;
+       given = run;
+       pthread_t thread;
+       pthread_create(&thread, nullptr, [](void*) -> void* { fail_after(given), std::abort(); },
+                      nullptr);
+       write_for_ever();
+     }},
+    {"OpenMP",
+     [](int run) {
+       in_openmp_team(2, [run](int member) {
+         if (member != 0) fail_after(run), std::abort();
+         write_for_ever();
+       });
+     }},
+};
+
+// The numbers 1, 2, ... as the lines of a text; -1 unless each line is whole.
+int32_t count_lines(const std::string& text) {
+  int32_t count = 0;
+  for (size_t at = 0; at < text.size(); ++count) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos || text.substr(at, end - at) != std::to_string(count + 1))
+      return -1;
+    at = end + 1;
+  }
+  return count;
+}
+
+// The numbers 1, 2, ... as VARIABLE records of four bytes; -1 unless each record is whole.
+int32_t count_records(const std::string& bytes) {
+  int32_t count = 0;
+  for (size_t at = 0; at < bytes.size(); at += 12, ++count) {
+    int32_t words[3];
+    if (bytes.size() - at < sizeof words) return -1;
+    std::memcpy(words, bytes.data() + at, sizeof words);
+    if (words[0] != 4 || words[1] != count + 1 || words[2] != 4) return -1;
+  }
+  return count;
+}
+
+int reports_in(const std::string& text) {
+  int count = 0;
+  for (size_t at = text.find("vostra: "); at != std::string::npos; at = text.find("vostra: ", at + 1))
+    ++count;
+  return count;
+}
+
+class FaultInAnotherThread : public testing::TestWithParam<Start> {};
+
+TEST_P(FaultInAnotherThread, EndsWithOneReportAndWholeFiles) {
+  for (int run = 0; run < runs; ++run) {
+    for (const char* name : {"lines.txt", "records.dat"}) unlink(name);
+    Progress& progress = shared_progress();
+    progress.lines = progress.records = 0;
+    const ChildResult child = run_child([run, start = GetParam().start] {
+      for_rtl_init_(nullptr, nullptr);
+      start(run);
+    }, {.env = {{"FOR_DISABLE_STACK_TRACE", "true"}}});
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_EQ(child.status, 174) << child.err;
+    ASSERT_THAT(child.err, StartsWith("vostra: severe (174): SIGSEGV, segmentation fault occurred\n"));
+    ASSERT_EQ(reports_in(child.err), 1) << child.err;
+    const int32_t lines = count_lines(file_bytes("lines.txt"));
+    const int32_t records = count_records(file_bytes("records.dat"));
+    ASSERT_GE(lines, progress.lines) << "lines lost or cut";
+    ASSERT_GE(records, progress.records) << "records lost or cut";
+    ASSERT_LE(lines, records + 1);
+    ASSERT_FALSE(file_exists("fort.10") || file_exists("fort.11"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, FaultInAnotherThread, testing::ValuesIn(starts),
+                         [](const auto& test) { return test.param.name; });
+
+}  // namespace
