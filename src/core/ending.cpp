@@ -1,12 +1,13 @@
 // The end of the process as one event. Everything here may run in a signal handler.
 #include "core/ending.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <chrono>
 
+#include "core/signal_deferral.h"
 #include "platform/threads.h"
 
 namespace tavrun {
@@ -37,12 +38,14 @@ void wait_until_io_thread_stops() {
 }
 
 // A thread that is gone, or a handler that the program has put in the library's place, leaves
-// nothing to wait for.
+// nothing to wait for. The I/O thread then stands where a signal could have stopped it, perhaps
+// inside the allocator or stdio, so this thread keeps from then on to what a signal handler may
+// call, as if it handled one.
 void stop_io_thread(pid_t self) {
   const pid_t io_thread = for__ending.io_thread;
   if (io_thread == 0 || io_thread == self || !stop_signal_is_ours()) return;
-  if (for__ending.io_stopped.load(std::memory_order_acquire) != 0) return;
   if (syscall(SYS_tgkill, getpid(), io_thread, for__ending.stop_signal) != 0) return;
+  handling_signal = true;
   wait_until_io_thread_stops();
 }
 
@@ -56,29 +59,37 @@ void note_io_thread(pid_t thread, int stop_signal, SignalAction stopper) {
 
 void begin_the_end() {
   if (for__serves_io_thread) return;
-  const pid_t self = gettid();
-  pid_t owner = 0;
-  if (!for__ending.owner.compare_exchange_strong(owner, self, std::memory_order_acq_rel)) {
+  const uint32_t self = gettid();
+  for (uint32_t owner = 0;
+       !for__ending.owner.compare_exchange_strong(owner, self, std::memory_order_acq_rel);
+       owner = 0) {
     if (owner == self) return;
-    wait_for_the_end();
+    wait_out_the_end();
   }
-  stop_io_thread(self);
+  stop_io_thread(pid_t(self));
 }
 
+// The I/O thread stops again for whichever thread claims the end next.
 void give_back_the_end() {
-  pid_t self = gettid();
-  for__ending.owner.compare_exchange_strong(self, 0, std::memory_order_acq_rel);
+  uint32_t self = gettid();
+  for__ending.io_stopped.store(0, std::memory_order_release);
+  if (!for__ending.owner.compare_exchange_strong(self, 0, std::memory_order_acq_rel)) return;
+  wake_sleepers(for__ending.owner);
 }
 
-void wait_for_the_end() {
-  sigset_t all;
+void wait_out_the_end() {
+  sigset_t all, kept;
   sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, nullptr);
-  if (gettid() == for__ending.io_thread) {
-    for__ending.io_stopped.store(1, std::memory_order_release);
-    wake_sleepers(for__ending.io_stopped);
+  pthread_sigmask(SIG_BLOCK, &all, &kept);
+  const bool io_thread = gettid() == for__ending.io_thread;
+  for (uint32_t owner; (owner = for__ending.owner.load(std::memory_order_acquire)) != 0;) {
+    if (io_thread) {
+      for__ending.io_stopped.store(1, std::memory_order_release);
+      wake_sleepers(for__ending.io_stopped);
+    }
+    sleep_while(for__ending.owner, owner, std::chrono::seconds(60));
   }
-  for (;;) sigsuspend(&all);
+  pthread_sigmask(SIG_SETMASK, &kept, nullptr);
 }
 
 }  // namespace tavrun

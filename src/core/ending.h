@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 
 namespace tavrun {
 
@@ -17,11 +18,11 @@ using SignalAction = void (*)(int, siginfo_t*, void*);
 
 // Every statement reads `owner`; only the end writes this line.
 struct alignas(64) Ending {
-  std::atomic<pid_t> owner = 0;        // the thread that ends the process, or 0
-  pid_t io_thread = 0;                 // 0 until the signal handler is installed
-  int stop_signal = 0;                 // whose handler, `stopper`, stops the I/O thread
+  std::atomic<uint32_t> owner = 0;  // the thread that ends the process, or 0
+  pid_t io_thread = 0;              // 0 until the signal handler is installed
+  int stop_signal = 0;              // whose handler, `stopper`, stops the I/O thread
   SignalAction stopper = nullptr;
-  std::atomic<uint32_t> io_stopped = 0;  // 1 once the I/O thread waits for the end
+  std::atomic<uint32_t> io_stopped = 0;  // 1 while the I/O thread waits out the end
 };
 inline constinit Ending for__ending;
 
@@ -30,32 +31,32 @@ inline constinit Ending for__ending;
 inline constinit thread_local bool for__serves_io_thread = false;
 
 // Names the thread that does the program's I/O, and the signal that stops it: its handler must be
-// `stopper`, and it must call wait_for_the_end() when another thread ends the process.
+// `stopper`, and it must call wait_out_the_end() when another thread ends the process.
 void note_io_thread(pid_t thread, int stop_signal, SignalAction stopper);
 
 // True when a thread other than this one has begun to end the process. While none has, it costs
 // one load.
 inline bool another_thread_ends() {
   if (for__serves_io_thread) return false;
-  const pid_t owner = for__ending.owner.load(std::memory_order_acquire);
-  return owner != 0 && owner != gettid();
+  const uint32_t owner = for__ending.owner.load(std::memory_order_acquire);
+  return owner != 0 && owner != uint32_t(gettid());
 }
 
 // True when this thread has begun to end the process.
 inline bool this_thread_ends() {
-  const pid_t owner = for__ending.owner.load(std::memory_order_acquire);
-  return owner != 0 && owner == gettid();
+  const uint32_t owner = for__ending.owner.load(std::memory_order_acquire);
+  return owner != 0 && owner == uint32_t(gettid());
 }
 
 // Makes the end of the process this thread's, and returns when no other thread touches a unit. If
-// another thread has begun the end, this one waits for it and never returns. A library worker
-// returns at once.
+// another thread has begun the end, this one waits it out first. A library worker returns at once.
 void begin_the_end();
 
-// Gives the end back, after a shut-down that returns to the program.
+// Gives the end back, after a shut-down that returns to the program. Threads that wait it out go on.
 void give_back_the_end();
 
-// Waits, with every signal blocked, for the process to end under this thread. Async-signal-safe.
-[[noreturn]] void wait_for_the_end();
+// Waits, with every signal blocked, while another thread ends the process: for ever, unless that
+// thread gives the end back. Async-signal-safe.
+void wait_out_the_end();
 
 }  // namespace tavrun

@@ -145,8 +145,9 @@ void for__signal_handler(int number, siginfo_t* info, void* context) {
   if (number == SIGABRT && raising_abort_for_debugger) return;  // the end is reported already
   const Signal signal = {number, info, static_cast<ucontext_t*>(context)};
   if (!comes_from_instruction(signal) && defer_if_allocating(number)) return;
-  // Once the end is under way in another thread, this one touches nothing more.
-  if (another_thread_ends()) wait_for_the_end();
+  // Once the end is under way in another thread, this one touches nothing more. Should that thread
+  // give the end back, the signal has had its effect: a fault comes again, and is handled then.
+  if (another_thread_ends()) return wait_out_the_end();
   const pid_t self = gettid();
   if (pass_to_io_thread(signal, self)) return;
   pid_t handling = no_thread;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/diagnostics.h"
+#include "core/ending.h"
 #include "core/messages.h"
 #include "program/whole_records.h"
 #include "units/records/buffer.h"
@@ -90,9 +91,11 @@ int32_t for_stop_core(const char* text, int32_t length, for_io_stmt_flags flags,
   using namespace tavrun;
   const int status = is_error == 1 ? failure_status(code) : EXIT_SUCCESS;
   if (std::exchange(stop_under_way, true)) leave_process(claim_exit_status(status));
+  begin_the_end();  // from here on, the text and the closing units are this thread's alone
   if (valid_flags(flags) & FOR_IO_REPORT_IEEE) report_signaling_exceptions();
   if (const int32_t iostat = announce_stop({text, size_t(std::max(length, 0))}, flags, is_error)) {
     stop_under_way = false;  // the program goes on, and its next STOP must close the units
+    give_back_the_end();
     return iostat;
   }
   const int claimed = claim_exit_status(status);

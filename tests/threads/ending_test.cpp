@@ -13,13 +13,14 @@
 #include "support/child.h"
 #include "support/scratch_folder.h"
 #include "support/unit_io.h"
+#include "tavrun/diagnostics.h"
 #include "tavrun/program.h"
+#include "tavrun/stop.h"
 #include "tavrun/unformatted.h"
 
 namespace {
 
 using namespace support;
-using testing::StartsWith;
 
 constexpr int runs = 200;
 
@@ -38,7 +39,8 @@ Progress& shared_progress() {
   return *progress;
 }
 
-// A line of text on one buffered unit, a VARIABLE record on another, for ever.
+// A line of text on one buffered unit, a VARIABLE record on another, for ever. A statement that
+// fails ends the program, as it does without IOSTAT=.
 [[noreturn]] void write_for_ever() {
   fortran::open_unit(10, {{FOR_KEY_FILE, "lines.txt"},
                           {FOR_KEY_STATUS, "REPLACE"},
@@ -50,38 +52,58 @@ Progress& shared_progress() {
                           {FOR_KEY_BUFFERED, "YES"}});
   Progress& progress = shared_progress();
   for (int32_t n = 1;; ++n) {
-    if (fortran::write_line(10, std::to_string(n)) != 0) std::abort();
+    fortran::write_line(10, std::to_string(n), 0);
     progress.lines = n;
-    if (fortran::Statement{11}.run(for_write_seq, fortran::Items(n)) != 0) std::abort();
+    fortran::Statement{11, 0}.run(for_write_seq, fortran::Items(n));
     progress.records = n;
   }
 }
 
-// The failing thread waits a while first, so that the fault meets the writer everywhere.
-void fail_after(int run) {
+// How a thread of the program's fails, and what the end reports.
+struct Failure {
+  const char* name;
+  void (*fail)();
+  int status;
+  const char* report;
+};
+
+const Failure failures[] = {
+    {"Fault", stores_through_null, 174,
+     "vostra: severe (174): SIGSEGV, segmentation fault occurred\n"},
+    {"SevereMessage", [] { for__rtc_uninit_use("x"); }, 193,
+     "vostra: severe (193): Run-Time Check Failure. The variable 'x' is being used without being "
+     "defined\n"},
+    {"ErrorStop", [] { for_error_stop("", 0, 0, 3, 1); }, 3, ""},
+};
+
+// The failing thread waits a while first, so that the failure meets the writer everywhere.
+void fail_after(int run, const Failure& failure) {
   usleep(100 + run * 37 % 3000);
-  stores_through_null();
+  failure.fail();
 }
 
+// How the failing thread is started.
 struct Start {
   const char* name;
-  void (*start)(int run);
+  void (*start)(int run, const Failure& failure);
 };
 
 const Start starts[] = {
     {"Pthread",
-     [](int run) {
-       static int given;
-       given = run;
+     [](int run, const Failure& failure) {
+       static int given_run;
+       static const Failure* given_failure;
+       given_run = run, given_failure = &failure;
        pthread_t thread;
-       pthread_create(&thread, nullptr, [](void*) -> void* { fail_after(given), std::abort(); },
-                      nullptr);
+       pthread_create(
+           &thread, nullptr,
+           [](void*) -> void* { fail_after(given_run, *given_failure), std::abort(); }, nullptr);
        write_for_ever();
      }},
     {"OpenMP",
-     [](int run) {
-       in_openmp_team(2, [run](int member) {
-         if (member != 0) fail_after(run), std::abort();
+     [](int run, const Failure& failure) {
+       in_openmp_team(2, [&](int member) {
+         if (member != 0) fail_after(run, failure), std::abort();
          write_for_ever();
        });
      }},
@@ -111,28 +133,23 @@ int32_t count_records(const std::string& bytes) {
   return count;
 }
 
-int reports_in(const std::string& text) {
-  int count = 0;
-  for (size_t at = text.find("vostra: "); at != std::string::npos; at = text.find("vostra: ", at + 1))
-    ++count;
-  return count;
-}
+class FailureInAnotherThread : public testing::TestWithParam<std::tuple<Start, Failure>> {};
 
-class FaultInAnotherThread : public testing::TestWithParam<Start> {};
-
-TEST_P(FaultInAnotherThread, EndsWithOneReportAndWholeFiles) {
+TEST_P(FailureInAnotherThread, EndsWithOneReportAndWholeFiles) {
+  const auto& [start, failure] = GetParam();
   for (int run = 0; run < runs; ++run) {
     for (const char* name : {"lines.txt", "records.dat"}) unlink(name);
     Progress& progress = shared_progress();
     progress.lines = progress.records = 0;
-    const ChildResult child = run_child([run, start = GetParam().start] {
-      for_rtl_init_(nullptr, nullptr);
-      start(run);
-    }, {.env = {{"FOR_DISABLE_STACK_TRACE", "true"}}});
+    const ChildResult child = run_child(
+        [&] {
+          for_rtl_init_(nullptr, nullptr);
+          start.start(run, failure);
+        },
+        {.env = {{"FOR_DISABLE_STACK_TRACE", "true"}}});
     SCOPED_TRACE("run " + std::to_string(run));
-    ASSERT_EQ(child.status, 174) << child.err;
-    ASSERT_THAT(child.err, StartsWith("vostra: severe (174): SIGSEGV, segmentation fault occurred\n"));
-    ASSERT_EQ(reports_in(child.err), 1) << child.err;
+    ASSERT_EQ(child.status, failure.status) << child.err;
+    ASSERT_EQ(child.err, failure.report);
     const int32_t lines = count_lines(file_bytes("lines.txt"));
     const int32_t records = count_records(file_bytes("records.dat"));
     ASSERT_GE(lines, progress.lines) << "lines lost or cut";
@@ -142,7 +159,11 @@ TEST_P(FaultInAnotherThread, EndsWithOneReportAndWholeFiles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(, FaultInAnotherThread, testing::ValuesIn(starts),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(, FailureInAnotherThread,
+                         testing::Combine(testing::ValuesIn(starts), testing::ValuesIn(failures)),
+                         [](const auto& test) {
+                           return std::string(std::get<0>(test.param).name) +
+                                  std::get<1>(test.param).name;
+                         });
 
 }  // namespace

@@ -113,7 +113,7 @@ Status for__acquire_lun(int32_t number, lub*& unit, for_io_stmt_block* block, St
     if (Status s = for__aio_acquire_lun(number, kind, unit)) return s;
   } else {
     if (another_thread_ends()) [[unlikely]]
-      wait_for_the_end();
+      wait_out_the_end();
     if (Status s = find_or_enter_unit(number, kind, unit)) return s;
     if (unit->busy) return msg::recursive_io;
   }
