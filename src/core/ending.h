@@ -52,7 +52,8 @@ inline bool this_thread_ends() {
 // another thread has begun the end, this one waits it out first. A library worker returns at once.
 void begin_the_end();
 
-// Gives the end back, after a shut-down that returns to the program. Threads that wait it out go on.
+// Gives the end back, after a shut-down that returns to the program. Threads that wait it out go
+// on.
 void give_back_the_end();
 
 // Waits, with every signal blocked, while another thread ends the process: for ever, unless that
