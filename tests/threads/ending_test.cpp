@@ -27,6 +27,12 @@ constexpr int runs = 200;
 // The faults are written in assembly, out of sight of the optimizer and the sanitizers.
 extern "C" [[gnu::noinline]] void stores_through_null() { asm volatile("movl $0, 0"); }
 
+// A compiled procedure that calls itself without end.
+[[gnu::noinline]] int64_t recurses(int64_t depth) {
+  volatile char frame[1024] = {};
+  return depth == 0 ? frame[0] : recurses(depth + 1) + frame[1];
+}
+
 // What the I/O thread has written, as far as its statements have returned. It lives in memory
 // that the test shares with the child, so that it outlasts the child's end.
 struct Progress {
@@ -73,6 +79,8 @@ const Failure failures[] = {
     {"SevereMessage", [] { for__rtc_uninit_use("x"); }, 193,
      "vostra: severe (193): Run-Time Check Failure. The variable 'x' is being used without being "
      "defined\n"},
+    {"StackOverflow", [] { recurses(1); }, 174,
+     "vostra: severe (174): SIGSEGV, segmentation fault occurred\n"},
     {"ErrorStop", [] { for_error_stop("", 0, 0, 3, 1); }, 3, ""},
 };
 
