@@ -81,6 +81,15 @@ const Failure failures[] = {
      "defined\n"},
     {"StackOverflow", [] { recurses(1); }, 174,
      "vostra: severe (174): SIGSEGV, segmentation fault occurred\n"},
+    {"TwoFaults",
+     [] {
+       pthread_t second;
+       pthread_create(
+           &second, nullptr, [](void*) -> void* { return stores_through_null(), nullptr; },
+           nullptr);
+       stores_through_null();
+     },
+     174, "vostra: severe (174): SIGSEGV, segmentation fault occurred\n"},
     {"ErrorStop", [] { for_error_stop("", 0, 0, 3, 1); }, 3, ""},
 };
 
@@ -173,5 +182,23 @@ INSTANTIATE_TEST_SUITE_P(, FailureInAnotherThread,
                            return std::string(std::get<0>(test.param).name) +
                                   std::get<1>(test.param).name;
                          });
+
+// The end that the program's last call runs is given back, so a later fault is the next end.
+TEST(GivenBackEnd, AFaultAfterTheLastShutDownIsReportedAsAnyOther) {
+  const ChildResult child = run_child(
+      [] {
+        alarm(10);  // a thread that waited for an end that is over would hold the join for ever
+        for_rtl_init_(nullptr, nullptr);
+        for_rtl_finish_();
+        pthread_t thread;
+        pthread_create(
+            &thread, nullptr, [](void*) -> void* { return stores_through_null(), nullptr; },
+            nullptr);
+        pthread_join(thread, nullptr);
+      },
+      {.env = {{"FOR_DISABLE_STACK_TRACE", "true"}}});
+  EXPECT_EQ(child.status, 174);
+  EXPECT_EQ(child.err, "vostra: severe (174): SIGSEGV, segmentation fault occurred\n");
+}
 
 }  // namespace
