@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/diagnostics.h"
+#include "core/ending.h"
 #include "core/signal_deferral.h"
 #include "platform/hooks.h"
 #include "tavrun/memory.h"
@@ -32,6 +33,7 @@ size_t requested_alignment(for_alloc_flags flags) {
 
 void* get_storage(size_t size, for_alloc_flags flags) {
   const DeferSignals defer;
+  const AllocatorCall call;
   if (uses_sharable_heap(flags)) return zurt_sharable_malloc(size);
   const size_t alignment = requested_alignment(flags);
   if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
@@ -41,6 +43,7 @@ void* get_storage(size_t size, for_alloc_flags flags) {
 
 void release_storage(void* block, for_alloc_flags flags) {
   const DeferSignals defer;
+  const AllocatorCall call;
   if (uses_sharable_heap(flags)) return zurt_sharable_free(block);
   std::free(block);
 }

@@ -3,9 +3,9 @@
 
 #include <pthread.h>
 #include <sys/syscall.h>
-#include <time.h>
 
 #include <chrono>
+#include <utility>
 
 #include "core/signal_deferral.h"
 #include "platform/threads.h"
@@ -13,10 +13,17 @@
 namespace tavrun {
 namespace {
 
-// How long the I/O thread may take to reach a point where a signal can stop it. It takes long only
-// while it writes a regular file, or when it waits for a lock that the failing thread holds, and
-// then it never comes: the end goes on without it.
+// How long the I/O thread may stay inside the allocator before the end goes on without it. It stays
+// that long only when it waits for a lock that the failing thread holds, and then it never comes.
+// Anywhere else, in the longest write of a regular file too, the end waits for it: the units are
+// not to be closed under a statement that goes on.
 constexpr std::chrono::seconds patience{5};
+
+// A wait looks again at least this often.
+constexpr std::chrono::seconds nap{1};
+
+// Set on the thread that has stopped the I/O thread, which keeps to what a signal handler may call.
+constinit thread_local bool stopped_io_thread = false;
 
 bool stop_signal_is_ours() {
   struct sigaction current = {};
@@ -24,16 +31,12 @@ bool stop_signal_is_ours() {
   return (current.sa_flags & SA_SIGINFO) && current.sa_sigaction == for__ending.stopper;
 }
 
-int64_t now_ns() {
-  timespec now = {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 void wait_until_io_thread_stops() {
-  const int64_t deadline = now_ns() + std::chrono::nanoseconds(patience).count();
-  while (for__ending.io_stopped.load(std::memory_order_acquire) == 0 && now_ns() < deadline) {
-    sleep_while(for__ending.io_stopped, 0, std::chrono::seconds(1));
+  const auto deadline = monotonic_now() + patience;
+  while (for__ending.io_stopped.load(std::memory_order_acquire) == 0) {
+    const bool stuck = for__io_thread_allocates.now.load(std::memory_order_relaxed);
+    if (stuck && monotonic_now() >= deadline) return;
+    sleep_while(for__ending.io_stopped, 0, nap);
   }
 }
 
@@ -45,13 +48,14 @@ void stop_io_thread(pid_t self) {
   const pid_t io_thread = for__ending.io_thread;
   if (io_thread == 0 || io_thread == self || !stop_signal_is_ours()) return;
   if (syscall(SYS_tgkill, getpid(), io_thread, for__ending.stop_signal) != 0) return;
-  handling_signal = true;
+  handling_signal = stopped_io_thread = true;
   wait_until_io_thread_stops();
 }
 
 }  // namespace
 
 void note_io_thread(pid_t thread, int stop_signal, SignalAction stopper) {
+  for__on_io_thread = thread == gettid();
   for__ending.io_thread = thread;
   for__ending.stop_signal = stop_signal;
   for__ending.stopper = stopper;
@@ -74,6 +78,7 @@ void give_back_the_end() {
   uint32_t self = gettid();
   for__ending.io_stopped.store(0, std::memory_order_release);
   if (!for__ending.owner.compare_exchange_strong(self, 0, std::memory_order_acq_rel)) return;
+  if (std::exchange(stopped_io_thread, false)) handling_signal = false;  // the heap is open again
   wake_sleepers(for__ending.owner);
 }
 
@@ -87,7 +92,7 @@ void wait_out_the_end() {
       for__ending.io_stopped.store(1, std::memory_order_release);
       wake_sleepers(for__ending.io_stopped);
     }
-    sleep_while(for__ending.owner, owner, std::chrono::seconds(60));
+    sleep_while(for__ending.owner, owner, nap);
   }
   pthread_sigmask(SIG_SETMASK, &kept, nullptr);
 }

@@ -26,6 +26,31 @@ struct alignas(64) Ending {
 };
 inline constinit Ending for__ending;
 
+// Set on the I/O thread alone.
+inline constinit thread_local bool for__on_io_thread = false;
+
+// Set while the I/O thread is inside the allocator. There it may wait for ever on a lock that a
+// failing thread holds; anywhere else it comes to a stop in time. Apart from `for__ending`, since
+// the I/O thread writes it at every allocation.
+struct alignas(64) IoThreadAllocates {
+  std::atomic<bool> now = false;
+};
+inline constinit IoThreadAllocates for__io_thread_allocates;
+
+// Marks a call of the allocator, for as long as it lives.
+class AllocatorCall {
+ public:
+  AllocatorCall() { mark(true); }
+  AllocatorCall(const AllocatorCall&) = delete;
+  AllocatorCall& operator=(const AllocatorCall&) = delete;
+  ~AllocatorCall() { mark(false); }
+
+ private:
+  static void mark(bool inside) {
+    if (for__on_io_thread) for__io_thread_allocates.now.store(inside, std::memory_order_relaxed);
+  }
+};
+
 // Set on the library's own workers while they run the I/O thread's queued statements. The end
 // waits for them by the rules of asynchronous I/O, so they take no part in claiming it.
 inline constinit thread_local bool for__serves_io_thread = false;

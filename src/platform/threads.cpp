@@ -168,6 +168,12 @@ UNSANITIZED bool use_signal_stack(char* room) {
   return sigaltstack(&stack, nullptr) == 0;
 }
 
+std::chrono::nanoseconds monotonic_now() {
+  timespec now = {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 void sleep_while(const std::atomic<uint32_t>& word, uint32_t seen, std::chrono::seconds limit) {
   const timespec timeout = {limit.count(), 0};
   syscall(SYS_futex, &word, FUTEX_WAIT_PRIVATE, seen, &timeout);

@@ -40,6 +40,9 @@ bool use_signal_stack(char* room);
 
 // Sleeps while `word` is `seen`, for `limit` at most; it may return earlier. Unlike a wait on a
 // condition variable this involves no mutex, so a signal handler may leave it for good.
+// The time since some fixed moment, which no setting of the clock moves. Async-signal-safe.
+std::chrono::nanoseconds monotonic_now();
+
 void sleep_while(const std::atomic<uint32_t>& word, uint32_t seen, std::chrono::seconds limit);
 void wake_sleepers(const std::atomic<uint32_t>& word);
 

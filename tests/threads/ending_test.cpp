@@ -3,14 +3,17 @@
 #include <gmock/gmock.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 
 #include "openmp_team.h"
 #include "support/child.h"
+#include "support/formatted.h"
 #include "support/scratch_folder.h"
 #include "support/unit_io.h"
 #include "tavrun/diagnostics.h"
@@ -27,6 +30,8 @@ constexpr int runs = 200;
 // The faults are written in assembly, out of sight of the optimizer and the sanitizers.
 extern "C" [[gnu::noinline]] void stores_through_null() { asm volatile("movl $0, 0"); }
 
+pthread_t thread_of_no_interest;
+
 // A compiled procedure that calls itself without end.
 [[gnu::noinline]] int64_t recurses(int64_t depth) {
   volatile char frame[1024] = {};
@@ -37,6 +42,7 @@ extern "C" [[gnu::noinline]] void stores_through_null() { asm volatile("movl $0,
 // that the test shares with the child, so that it outlasts the child's end.
 struct Progress {
   std::atomic<int32_t> lines, records;
+  std::atomic<bool> slow_write_returned;
 };
 
 Progress& shared_progress() {
@@ -183,6 +189,44 @@ INSTANTIATE_TEST_SUITE_P(, FailureInAnotherThread,
                                   std::get<1>(test.param).name;
                          });
 
+// The one thread whose next write of a file is slow. That write is done at once, but the call
+// returns only after more time than the end waits for an I/O thread that is inside the allocator.
+std::atomic<pid_t> slow_writer = 0;
+constexpr unsigned slow_write_seconds = 6;
+
+extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
+  const ssize_t written = syscall(SYS_write, fd, bytes, count);
+  pid_t self = gettid();
+  if (!slow_writer.compare_exchange_strong(self, 0)) return written;
+  // A signal that the library holds back cuts a sleep short.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(slow_write_seconds);
+  while (std::chrono::steady_clock::now() < end) usleep(100'000);
+  shared_progress().slow_write_returned = true;
+  return written;
+}
+
+// However long the I/O thread takes to write out a buffer, the units are not closed under it: the
+// end comes after the write has returned.
+TEST(SlowWrite, IsWaitedFor) {
+  shared_progress().slow_write_returned = false;
+  const ChildResult child = run_child(
+      [] {
+        for_rtl_init_(nullptr, nullptr);
+        slow_writer = gettid();
+        pthread_create(
+            &thread_of_no_interest, nullptr,
+            [](void*) -> void* { return usleep(500'000), stores_through_null(), nullptr; },
+            nullptr);
+        write_for_ever();
+      },
+      {.env = {{"FOR_DISABLE_STACK_TRACE", "true"}}});
+  EXPECT_EQ(child.status, 174);
+  EXPECT_EQ(child.err, "vostra: severe (174): SIGSEGV, segmentation fault occurred\n");
+  EXPECT_GT(count_lines(file_bytes("lines.txt")), 0);
+  EXPECT_GT(count_records(file_bytes("records.dat")), 0);
+  EXPECT_TRUE(shared_progress().slow_write_returned);
+}
+
 // The end that the program's last call runs is given back, so a later fault is the next end.
 TEST(GivenBackEnd, AFaultAfterTheLastShutDownIsReportedAsAnyOther) {
   const ChildResult child = run_child(
@@ -199,6 +243,33 @@ TEST(GivenBackEnd, AFaultAfterTheLastShutDownIsReportedAsAnyOther) {
       {.env = {{"FOR_DISABLE_STACK_TRACE", "true"}}});
   EXPECT_EQ(child.status, 174);
   EXPECT_EQ(child.err, "vostra: severe (174): SIGSEGV, segmentation fault occurred\n");
+}
+
+// A STOP on another thread whose text cannot be written answers the program, which goes on as
+// before: the I/O thread with it, and the heap open to the thread that stopped.
+TEST(GivenBackEnd, AStopThatAnswersLeavesBothThreadsAsTheyWere) {
+  const ChildResult child = run_child([] {
+    for_rtl_init_(nullptr, nullptr);
+    fortran::open_unit(0, {{FOR_KEY_FILE, "/dev/full"}, {FOR_KEY_STATUS, "OLD"}});
+    static int32_t answer = 0, written = -1;
+    static std::string text(8, ' ');
+    pthread_create(
+        &thread_of_no_interest, nullptr,
+        [](void*) -> void* {
+          answer = for_stop_core("x", 1, FOR_IO_TAKES_ERRORS, 0, false);
+          int32_t n = 42;  // the thread's first internal WRITE takes a block of the heap
+          const fortran::Format format = "(I0)";
+          fortran::FormattedStatement statement = fortran::Statement{};
+          written =
+              statement.run_internal(for_write_int_fmt, fortran::Items(text, n), &format.desc);
+          return nullptr;
+        },
+        nullptr);
+    pthread_join(thread_of_no_interest, nullptr);
+    std::printf("%d %d %s", answer, written, fortran::trimmed(text).c_str());
+  });
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(child.out, "38 0 42");
 }
 
 }  // namespace

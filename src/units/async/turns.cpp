@@ -54,10 +54,7 @@ void AioLock::sleep(Event& event, std::chrono::seconds limit) {
 }
 
 std::chrono::milliseconds AioLock::now() {
-  using namespace std::chrono;
-  timespec time = {};
-  clock_gettime(CLOCK_MONOTONIC, &time);
-  return duration_cast<milliseconds>(seconds(time.tv_sec) + nanoseconds(time.tv_nsec));
+  return std::chrono::duration_cast<std::chrono::milliseconds>(monotonic_now());
 }
 
 bool AioLock::take_turn(for_aio_state& state) {
