@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "listnml/scanning.h"
 #include "units/statement/internal_file.h"
+#include "units/statement/items.h"
 
 namespace tavrun {
 namespace {
@@ -210,11 +211,13 @@ void pass_special_real(lub& unit) {
   if (nan) pass_parenthesis(unit);
 }
 
-// Under DECIMAL='COMMA' the first comma of a number is its decimal comma, whatever the variable
-// that is to take it; any later one is a separator.
-void pass_numerals(lub& unit) {
+// Under DECIMAL='COMMA' a variable of `type` reads what output writes for it. Output writes a real
+// with its decimal comma and an integer or a logical without one, each with the separating comma
+// right behind: so the first comma of a number is its decimal comma only for a real or a complex
+// variable, and for any other variable it ends the number. A decimal point is no number's.
+void pass_numerals(lub& unit, int type) {
   const bool decimal_comma = unit.modes.decimal == DecimalMode::comma;
-  bool comma_due = decimal_comma;
+  bool comma_due = decimal_comma && is_real_or_complex_type(type);
   for (NonDigits others(unit.buf_cursor, unit.rec_limit);;) {
     char* const next = others.next();
     const char c = next != unit.rec_limit ? *next : ' ';
@@ -227,29 +230,29 @@ void pass_numerals(lub& unit) {
 }
 
 // Refuses only what no number can contain, and leaves the order of the pieces to the conversion.
-Status scan_number(lub& unit, std::string_view& text) {
+Status scan_number(lub& unit, int type, std::string_view& text) {
   const char* const start = unit.buf_cursor;
   if (is_exponent_letter(*start)) return refuse_next_character(unit);
   unit.buf_cursor += is_sign(*start);
   if (starts_special_real(peek(unit))) {
     pass_special_real(unit);
   } else {
-    pass_numerals(unit);
+    pass_numerals(unit, type);
   }
   text = text_from(start, unit);
   const bool ended = ends_value(unit, peek(unit)) || peek(unit) == ')';
   return ended && !text.empty() ? ok : refuse_next_character(unit);
 }
 
-Status scan_complex(lub& unit, nml_token& token) {
+Status scan_complex(lub& unit, int type, nml_token& token) {
   std::string_view part;
   ++unit.buf_cursor;
   if (Status s = pass_space(unit)) return s;
-  if (Status s = scan_number(unit, token.text)) return s;
+  if (Status s = scan_number(unit, type, token.text)) return s;
   if (Status s = keep(unit, token.text)) return s;
   if (Status s = expect(unit, ',')) return s;
   if (Status s = pass_space(unit)) return s;
-  if (Status s = scan_number(unit, part)) return s;
+  if (Status s = scan_number(unit, type, part)) return s;
   if (Status s = append(unit, token.text, part)) return s;
 
   token.kind = Class::complex;
@@ -319,10 +322,10 @@ bool at_repeat_count(const lub& unit) {
 }
 
 // Most values are such, and are looked at only once.
-bool take_plain_number(lub& unit, nml_token& token) {
+bool take_plain_number(lub& unit, int type, nml_token& token) {
   char* const start = unit.buf_cursor;
   token.kind = Class::number;
-  if (is_numeral(*start) && scan_number(unit, token.text) == ok) return true;
+  if (is_numeral(*start) && scan_number(unit, type, token.text) == ok) return true;
   unit.buf_cursor = start;
   return false;
 }
@@ -341,10 +344,10 @@ Status scan_value_or_name(lub& unit, int type, nml_token& token) {
   }
   if (numeral || first == '.') {
     token.kind = Class::number;
-    return scan_number(unit, token.text);
+    return scan_number(unit, type, token.text);
   }
   if (is_quote(first)) return scan_string(unit, token);
-  if (first == '(') return scan_complex(unit, token);
+  if (first == '(') return scan_complex(unit, type, token);
   if (is_truth_letter(first) || starts_special_real(first)) return scan_word(unit, token);
   return take_name_or_mark(unit, token);
 }
@@ -426,7 +429,7 @@ Status for__nml_lex(lub& unit, int type, nml_token& token) {
     token.kind = Class::comma;
     return ok;
   }
-  if (type != FOR_TYPE_CHARACTER && take_plain_number(unit, token)) return ok;
+  if (type != FOR_TYPE_CHARACTER && take_plain_number(unit, type, token)) return ok;
   if (at_repeat_count(unit)) {
     take(unit, '+');
     token.repeat = take_digits(unit);

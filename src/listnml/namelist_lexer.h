@@ -54,7 +54,7 @@ struct Range {
 [[nodiscard]] Status scan_name(lub& unit, nml_token& token);
 
 // Behind an equals sign or a value: any token. What counts as a value depends on the `type` that
-// would get it.
+// would get it, and so, under DECIMAL='COMMA', does whether a comma behind a number ends it.
 [[nodiscard]] Status for__nml_lex(lub& unit, int type, nml_token& token);
 
 // Within a reference: takes the next character, which is "(", "%", "." or the final "=".

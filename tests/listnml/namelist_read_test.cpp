@@ -256,13 +256,39 @@ TEST(NamelistRead, TheGroupIsFoundAmongOtherText) {
   EXPECT_EQ(read_internal("&run n=1", 8), "n=1;<-1>");
 }
 
-// The first comma of a number is its decimal comma, whatever the variable: an integer refuses it
-// as it refuses a decimal point. A later comma separates.
-TEST(NamelistRead, UnderDecimalCommaTheFirstCommaOfAnyNumberIsItsDecimalComma) {
+// Under DECIMAL='COMMA' the first comma of a number is its decimal comma only for a real or a
+// complex variable; behind an integer or a logical it separates values, as output puts it there.
+// A comma that starts a value is a null value, and a semicolon separates nothing.
+TEST(NamelistRead, UnderDecimalCommaACommaEndsAnIntegerAndIsARealsDecimalComma) {
   const Keys comma = {{FOR_KEY_DECIMAL, "COMMA"}};
   const std::pair<const char*, const char*> cases[] = {
-      {"n=1,2", "<17>"},           {"x=1 2,5", "x=1,0,0,0;<17>"}, {"n=1, f=2", "<17>"},
-      {"f=1,5,2,5", "f=1.5,2.5;"}, {"n=1 f=2,", "n=1;f=2,0;"},
+      {"n=3,", "n=3;"},
+      {"x=3,-4,", "x=3,-4,0,0;"},
+      {"x=2*7,", "x=7,7,0,0;"},
+      {"x=3,,5", "x=3,0,5,0;"},
+      {"x=2*,5,", "x=0,0,5,0;"},
+      {"x=1,\n2,\n", "x=1,2,0,0;"},
+      {"x=1\n,2", "x=1,2,0,0;"},
+      {"x=1 2,5", "x=1,2,5,0;"},
+      {"n=1,2", "n=1;<18>"},
+      {"n=1, f=2", "n=1;f=2,0;"},
+      {"n=1,5e1", "n=1;<18>"},
+      {"n=1.5", "<17>"},
+      {"f=1,5", "f=1.5,0;"},
+      {"f=3, 4,", "f=3,4;"},
+      {"f=1,\n2,5", "f=1,2.5;"},
+      {"f=1,,5", "f=1,5;"},
+      {"f=,5", "f=0,5;"},
+      {"f=1,5,2,5,", "f=1.5,2.5;"},
+      {"f=2*1,5,", "f=1.5,1.5;"},
+      {"f=1,0E+10,-0,25", "f=1e+10,-0.25;"},
+      {"z=(1,5,-2,5),", "z=(1.5,-2.5);"},
+      {"z=( 1,5 ,\n 2, ),", "z=(1.5,2);"},
+      {"z=3,", "z=(3,0);"},
+      {"z=(1,5;2,5)", "<17>"},
+      {"l=T,2*F,", "l=-1,0,0;"},
+      {"p=3,'xy',4,5,6,", "p=3,xy  ,4,5,6;"},
+      {"q(2)%r%v=2*1, q(2)%i=4,", "q2=4,,0,1,1;"},
   };
   for (const auto& [text, changes] : cases) {
     const string group = "&run " + string(text) + " /";

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <complex>
 #include <cstdio>
 #include <string>
@@ -166,6 +167,132 @@ TEST(NamelistWrite, LargestValuesReadBackInEveryRoundingMode) {
     EXPECT_EQ((Statement{unit, iostat | standard}.run(for_read_seq_nml, back)), 0);
     EXPECT_EQ(close_unit(unit), 0);
     EXPECT_EQ(written(Members().add("x", x_back).add("z", z_back), standard), text);
+  }
+}
+
+// A variable of each type with values that its written digits give back exactly, with runs of
+// equal elements for repeat counts, an integral real, and strings that hold commas and semicolons.
+struct EveryType {
+  vector<int8_t> k1 = {7, 7, -8};
+  int16_t k2 = -300;
+  vector<int32_t> k4 = {3, -4, 12345, 12345, 0, 6, -7};
+  int64_t k8 = -9000000000;
+  vector<float> r4 = {3, 1.5F, 1.5F, -0.25F, 1e10F, INFINITY};
+  double r8 = 2;
+  vector<double> r8s = {-0.125, 1e22, 1e22};
+  __float128 r16 = 2.5;
+  vector<std::complex<float>> c4 = {{1.5F, -2.5F}, {3, 0}, {3, 0}};
+  std::complex<double> c8 = {1, 2};
+  Complex16 c16 = {-4, 0.5};
+  vector<Logical<int8_t>> l1 = {{-1}, {0}, {0}};
+  Logical<> l4 = true_value;
+  vector<Logical<int64_t>> l8 = {{0}, {-1}};
+  string s = "a,b;c'd";
+  string t = "x,x,;;";
+
+  Members members() {
+    return Members()
+        .add("k1", k1)
+        .add("k2", k2)
+        .add("k4", k4)
+        .add("k8", k8)
+        .add("r4", r4)
+        .add("r8", r8)
+        .add("r8s", r8s)
+        .add("r16", r16)
+        .add("c4", c4)
+        .add("c8", c8)
+        .add("c16", c16)
+        .add("l1", l1)
+        .add("l4", l4)
+        .add("l8", l8)
+        .add("s", s)
+        .add("t", character_array(t, 2));
+  }
+
+  // Each variable's name with its bytes.
+  vector<std::pair<string, string>> bytes() const {
+    vector<std::pair<string, string>> all;
+    auto add = [&](const char* name, const auto& value) {
+      all.emplace_back(name, string(reinterpret_cast<const char*>(&value), sizeof value));
+    };
+    auto add_all = [&](const char* name, const auto& values) {
+      all.emplace_back(name, string(reinterpret_cast<const char*>(values.data()),
+                                    values.size() * sizeof values[0]));
+    };
+    add_all("k1", k1);
+    add("k2", k2);
+    add_all("k4", k4);
+    add("k8", k8);
+    add_all("r4", r4);
+    add("r8", r8);
+    add_all("r8s", r8s);
+    add("r16", r16);
+    add_all("c4", c4);
+    add("c8", c8);
+    add("c16", c16);
+    add_all("l1", l1);
+    add("l4", l4);
+    add_all("l8", l8);
+    add_all("s", s);
+    add_all("t", t);
+    return all;
+  }
+
+  // The same variables, zero or blank, for READ to fill.
+  static EveryType cleared() {
+    return {.k1 = vector<int8_t>(3),
+            .k2 = 0,
+            .k4 = vector<int32_t>(7),
+            .k8 = 0,
+            .r4 = vector<float>(6),
+            .r8 = 0,
+            .r8s = vector<double>(3),
+            .r16 = 0,
+            .c4 = vector<std::complex<float>>(3),
+            .c8 = {},
+            .c16 = {},
+            .l1 = vector<Logical<int8_t>>(3),
+            .l4 = {},
+            .l8 = vector<Logical<int64_t>>(2),
+            .s = string(7, ' '),
+            .t = string(6, ' ')};
+  }
+};
+
+// Under DECIMAL='COMMA' a comma stands right behind every number that WRITE puts out; READ of the
+// group takes each back as that number's end or, behind the digits of a real, as its decimal
+// comma. So a variable of every type gets back its bytes, from a file and from an internal file
+// whose entries are broken over records.
+TEST(NamelistWrite, UnderDecimalCommaEveryTypeReadsBack) {
+  const Keys comma = {{FOR_KEY_DECIMAL, "COMMA"}};
+  const Keys delimited = Keys(comma).add({FOR_KEY_DELIM, "QUOTE"});
+  const Keys narrow = Keys(delimited).add({FOR_KEY_RECL, 64});
+  for (const for_io_stmt_flags flags : {dollar, standard, compact}) {
+    SCOPED_TRACE(flags);
+    EveryType sent;
+    EveryType from_file = EveryType::cleared(), from_internal = EveryType::cleared();
+
+    const string text = written(sent.members(), flags, narrow);
+    const Keys old_file = Keys(comma).add({FOR_KEY_FILE, "out"}).add({FOR_KEY_STATUS, "OLD"});
+    ASSERT_EQ(open_unit(unit, old_file, flags), 0);
+    Statement read_file = {unit, iostat | flags};
+    EXPECT_EQ(read_file.run(for_read_seq_nml, group("run", from_file.members())), 0) << text;
+    EXPECT_EQ(close_unit(unit), 0);
+    EXPECT_EQ(from_file.bytes(), sent.bytes()) << text;
+
+    constexpr size_t length = 64;
+    string file(12 * length, ' ');
+    const Items into = Items(character_array(file, length));
+    Statement write_internal = Statement{FOR_UNIT_INTERNAL, iostat | flags}.with(delimited);
+    EXPECT_EQ(write_internal.run_internal(for_write_int_nml, group("run", sent.members(), into)),
+              0);
+    Statement read_internal = Statement{FOR_UNIT_INTERNAL, iostat | flags}.with(comma);
+    EXPECT_EQ(
+        read_internal.run_internal(for_read_int_nml, group("run", from_internal.members(), into)),
+        0)
+        << file;
+    EXPECT_EQ(from_internal.bytes(), sent.bytes()) << file;
   }
 }
 
