@@ -326,10 +326,11 @@ bool prepare_stack_trace(TraceLimit limit) {
   }
   // Another thread reads it. A thread that it has stopped may hold the loader's lock, so it may
   // take as long as the limit allows.
-  const auto deadline = monotonic_now() + limit.value_or(std::chrono::seconds::max());
-  while ((reading = debug_reading.load(std::memory_order_acquire)) == under_way &&
-         monotonic_now() < deadline)
+  const auto deadline = monotonic_now() + limit.value_or(std::chrono::seconds(0));
+  while ((reading = debug_reading.load(std::memory_order_acquire)) == under_way) {
+    if (limit && monotonic_now() >= deadline) return false;
     sleep_while(debug_reading, under_way, std::chrono::seconds(1));
+  }
   return reading == done;
 }
 
