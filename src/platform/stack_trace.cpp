@@ -89,16 +89,18 @@ void escape_from_work(int, siginfo_t*, void*) {
 // The handler of SIGSEGV that leaves the work by itself, once it has been named.
 constinit std::atomic<FaultHandler> known_handler = nullptr;
 
-bool known_handler_is_in_place() {
+bool handles_faults(FaultHandler handler) {
   struct sigaction current = {};
   sigaction(SIGSEGV, nullptr, &current);
-  return (current.sa_flags & SA_SIGINFO) && current.sa_sigaction == known_handler.load();
+  return (current.sa_flags & SA_SIGINFO) && current.sa_sigaction == handler;
 }
 
 // Where no handler of SIGSEGV leaves the work, the walk puts in one of its own for as long as it
 // lasts. Every thread's faults meet it, so it has the flags of the library's, a signal stack
-// among them, and passes the faults of other threads on to the handler that it stands in for.
+// among them, and passes the faults of other threads on to the handler that it stands in for. A
+// second thread that traces back meanwhile leaves it to the first.
 struct sigaction displaced = {};
+void pass_fault_on(int number, siginfo_t* info, void* context);
 
 void pass_fault_on(int number, siginfo_t* info, void* context) {
   escape_from_work(number, info, context);
@@ -113,7 +115,7 @@ void pass_fault_on(int number, siginfo_t* info, void* context) {
 constexpr int fault_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
 
 bool stand_in_for_handler() {
-  if (known_handler_is_in_place()) return false;
+  if (handles_faults(known_handler.load()) || handles_faults(pass_fault_on)) return false;
   struct sigaction stand_in = {};
   stand_in.sa_sigaction = pass_fault_on;
   stand_in.sa_flags = fault_flags;
@@ -123,15 +125,13 @@ bool stand_in_for_handler() {
 }
 
 void give_back_handler() {
-  struct sigaction current = {};
-  sigaction(SIGSEGV, nullptr, &current);
-  if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == pass_fault_on)
-    sigaction(SIGSEGV, &displaced, nullptr);
+  if (handles_faults(pass_fault_on)) sigaction(SIGSEGV, &displaced, nullptr);
 }
 
 // The bound is a timer of the thread's own, which sends it the library's bound signal.
 int bound_signal() { return SIGRTMAX - 1; }
 
+// The handler of the bound signal is the library's alone, and stays in place once it is put in.
 void listen_for_bound() {
   struct sigaction current = {};
   sigaction(bound_signal(), nullptr, &current);
