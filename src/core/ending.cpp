@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/signal_deferral.h"
+#include "core/traceback.h"
 #include "platform/threads.h"
 
 namespace tavrun {
@@ -64,6 +65,8 @@ void note_io_thread(pid_t thread, int stop_signal, SignalAction stopper) {
 void begin_the_end() {
   if (for__serves_io_thread) return;
   const uint32_t self = gettid();
+  // While no end is under way, a lock of the loader's that the I/O thread holds still comes free.
+  if (for__ending.owner == 0 && pid_t(self) != for__ending.io_thread) prepare_traceback();
   for (uint32_t owner = 0;
        !for__ending.owner.compare_exchange_strong(owner, self, std::memory_order_acq_rel);
        owner = 0) {

@@ -7,6 +7,7 @@
 
 #include "core/context_dump.h"
 #include "core/diagnostics.h"
+#include "core/ending.h"
 #include "core/heap.h"
 #include "core/messages.h"
 #include "core/signal_deferral.h"
@@ -17,6 +18,15 @@ namespace tavrun {
 namespace {
 
 std::atomic<bool> for__protect_trace_ops = false;
+
+// The thread that ends the process may wait this long for a traceback, which it gets from code
+// that may take the loader's lock. That lock is free within moments, unless a thread that the end
+// has stopped holds it: then it never comes, and the traceback is cut short.
+constexpr std::chrono::seconds longest_wait_in_the_end{5};
+
+TraceLimit limit_of_this_thread() {
+  return this_thread_ends() ? TraceLimit(longest_wait_in_the_end) : std::nullopt;
+}
 
 bool verbose_is_wanted() {
   return for_check_env_name("TBK_ENABLE_VERBOSE_STACK_TRACE") ||
@@ -37,8 +47,8 @@ void append_frames(TextBuffer& out, ucontext_t* context, bool verbose) {
   const bool locking =
       !handling_signal && for__pthread_mutex_lock_ptr && for__pthread_mutex_unlock_ptr;
   if (locking) for__pthread_mutex_lock_ptr(&for__aio_global_mutex);
-  const bool whole =
-      tbk_string_stack_signal(context ? &context->uc_mcontext : nullptr, out, verbose);
+  const bool whole = tbk_string_stack_signal(context ? &context->uc_mcontext : nullptr, out,
+                                             verbose, limit_of_this_thread());
   if (locking) for__pthread_mutex_unlock_ptr(&for__aio_global_mutex);
   out.give_back(held);
   if (!whole) out.print("%s\n", cut_short);
@@ -60,6 +70,11 @@ Status write_traceback(const char* text, size_t length, const for_excpt_record* 
 }
 
 }  // namespace
+
+void prepare_traceback() {
+  if (!tracebacks_are_disabled()) prepare_stack_trace(longest_wait_in_the_end);
+}
+
 }  // namespace tavrun
 
 using namespace tavrun;

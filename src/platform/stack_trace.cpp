@@ -5,13 +5,18 @@
 #include <link.h>
 #include <unwind.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/routine_name.h"
+#include "platform/threads.h"
 
 namespace tavrun {
 namespace {
@@ -73,30 +78,126 @@ void step_out_of_wild_call(greg_t* registers) {
   registers[REG_RSP] += sizeof return_address;
 }
 
-thread_local sigjmp_buf* walk_escape = nullptr;
+// Work of the traceback's that a fault of this thread's, or the running out of its bound, cuts
+// short. Null when there is none.
+constinit thread_local sigjmp_buf* escape = nullptr;
 
-// A fault in another thread comes again when this returns, until its usual handler is back.
-void escape_from_walk(int) {
-  if (walk_escape) siglongjmp(*walk_escape, 1);
+void escape_from_work(int, siginfo_t*, void*) {
+  if (escape) siglongjmp(*escape, 1);
+}
+
+// The handler of SIGSEGV that leaves the work by itself, once it has been named.
+constinit std::atomic<FaultHandler> known_handler = nullptr;
+
+bool handles_faults(FaultHandler handler) {
+  struct sigaction current = {};
+  sigaction(SIGSEGV, nullptr, &current);
+  return (current.sa_flags & SA_SIGINFO) && current.sa_sigaction == handler;
+}
+
+// Where no handler of SIGSEGV leaves the work, the walk puts in one of its own for as long as it
+// lasts. Every thread's faults meet it, so it has the flags of the library's, a signal stack
+// among them, and passes the faults of other threads on to the handler that it stands in for. A
+// second thread that traces back meanwhile leaves it to the first.
+struct sigaction displaced = {};
+void pass_fault_on(int number, siginfo_t* info, void* context);
+
+void pass_fault_on(int number, siginfo_t* info, void* context) {
+  escape_from_work(number, info, context);
+  if (displaced.sa_flags & SA_SIGINFO) return displaced.sa_sigaction(number, info, context);
+  if (displaced.sa_handler != SIG_DFL && displaced.sa_handler != SIG_IGN)
+    return displaced.sa_handler(number);
+  // Its own way: a fault comes again when this returns, a signal that was sent is sent again.
+  sigaction(SIGSEGV, &displaced, nullptr);
+  if (!info || info->si_code <= SI_USER) raise(number);
+}
+
+constexpr int fault_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+
+bool stand_in_for_handler() {
+  if (handles_faults(known_handler.load()) || handles_faults(pass_fault_on)) return false;
+  struct sigaction stand_in = {};
+  stand_in.sa_sigaction = pass_fault_on;
+  stand_in.sa_flags = fault_flags;
+  sigaction(SIGSEGV, nullptr, &displaced);
+  sigaction(SIGSEGV, &stand_in, nullptr);
+  return true;
+}
+
+void give_back_handler() {
+  if (handles_faults(pass_fault_on)) sigaction(SIGSEGV, &displaced, nullptr);
+}
+
+// The bound is a timer of the thread's own, which sends it the library's bound signal.
+int bound_signal() { return SIGRTMAX - 1; }
+
+// The handler of the bound signal is the library's alone, and stays in place once it is put in.
+void listen_for_bound() {
+  struct sigaction current = {};
+  sigaction(bound_signal(), nullptr, &current);
+  if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == escape_from_work) return;
+  struct sigaction action = {};
+  action.sa_sigaction = escape_from_work;
+  action.sa_flags = fault_flags;
+  sigaction(bound_signal(), &action, nullptr);
+}
+
+constexpr int no_timer = -1;
+
+int start_bound(std::chrono::seconds limit) {
+  sigevent event = {};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = bound_signal();
+  event._sigev_un._tid = gettid();  // the thread, for SIGEV_THREAD_ID
+  int timer = no_timer;
+  if (syscall(SYS_timer_create, CLOCK_MONOTONIC, &event, &timer) != 0) return no_timer;
+  const itimerspec once = {.it_interval = {}, .it_value = {limit.count(), 0}};
+  syscall(SYS_timer_settime, timer, 0, &once, nullptr);
+  return timer;
+}
+
+void stop_bound(int timer) {
+  if (timer != no_timer) syscall(SYS_timer_delete, timer);
+}
+
+// Runs `work` so that a fault of its own, or the running out of `limit` where there is one, only
+// ends it early: false then. What `work` leaves behind when it is cut short, a lock of the
+// loader's that it took perhaps, it leaves for good, so only the end of the process sets a limit.
+template <typename Work>
+[[gnu::noinline]] bool guarded(const Work& work, TraceLimit limit) {
+  const bool stands_in = stand_in_for_handler();
+  if (limit) listen_for_bound();
+  volatile int timer = no_timer;
+  volatile bool finished = false;
+  sigset_t kept;
+  sigjmp_buf on_escape;
+  if (sigsetjmp(on_escape, true) == 0) {  // with the mask, which the escape puts back
+    sigset_t needed;
+    sigemptyset(&needed);
+    sigaddset(&needed, SIGSEGV);
+    if (limit) sigaddset(&needed, bound_signal());
+    pthread_sigmask(SIG_UNBLOCK, &needed, &kept);
+    escape = &on_escape;
+    if (limit) timer = start_bound(*limit);
+    work();
+    finished = true;
+  }
+  escape = nullptr;
+  stop_bound(timer);
+  if (stands_in) give_back_handler();
+  if (finished) pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+  return finished;
 }
 
 // The unwinder believes whatever the stack holds. A fault in it must not cost the program its
 // diagnostic and the closing of its files, so it only ends the walk.
-[[gnu::noinline]] bool walk_stack(mcontext_t* interrupted, Frames& frames) {
-  struct sigaction escape = {}, usual = {};
-  escape.sa_handler = escape_from_walk;
-  sigaction(SIGSEGV, &escape, &usual);
-  volatile bool finished = false;
-  sigjmp_buf on_fault;
-  if (sigsetjmp(on_fault, true) == 0) {
-    walk_escape = &on_fault;
-    if (interrupted) step_out_of_wild_call(interrupted->gregs);
-    _Unwind_Backtrace(add_frame, &frames);
-    finished = true;
-  }
-  walk_escape = nullptr;
-  sigaction(SIGSEGV, &usual, nullptr);
-  return finished;
+bool walk_stack(mcontext_t* interrupted, Frames& frames, TraceLimit limit) {
+  return guarded(
+      [&] {
+        if (interrupted) step_out_of_wild_call(interrupted->gregs);
+        _Unwind_Backtrace(add_frame, &frames);
+      },
+      limit);
 }
 
 // Of the library's own frames, only the one that the program called is of interest.
@@ -109,9 +210,9 @@ size_t entry_point_frame(const Frames& frames) {
 }
 
 // Leaves out the frames of the signal handler, and leaves `interrupted` as it was.
-bool walk_from(mcontext_t& interrupted, Frames& frames) {
+bool walk_from(mcontext_t& interrupted, Frames& frames, TraceLimit limit) {
   const mcontext_t original = interrupted;
-  const bool finished = walk_stack(&interrupted, frames);
+  const bool finished = walk_stack(&interrupted, frames, limit);
   const uintptr_t start = interrupted.gregs[REG_RIP];
   interrupted = original;
 
@@ -132,10 +233,23 @@ bool walk_from(mcontext_t& interrupted, Frames& frames) {
 // Without symbols or debug information a frame just shows less.
 void ignore_error(void*, const char*, int) {}
 
+// What the lines of frames need of the loaded objects. It is read once, by whichever thread comes
+// first, and reading it takes the loader's lock.
+enum Reading : uint32_t { not_yet, under_way, done, cut_short };
+constinit std::atomic<uint32_t> debug_reading = not_yet;
+backtrace_state* debug_state = nullptr;  // null unless it has been read
+
+// Which objects there are is read with the first line of a frame that is asked for.
+void read_debug_information() {
+  backtrace_state* state = backtrace_create_state(nullptr, false, ignore_error, nullptr);
+  const auto ignore_line = [](void*, uintptr_t, const char*, int, const char*) { return 0; };
+  if (state)
+    backtrace_pcinfo(state, uintptr_t(&read_debug_information), ignore_line, ignore_error, nullptr);
+  debug_state = state;
+}
+
 backtrace_state* debug_information() {
-  static backtrace_state* state = nullptr;
-  if (!state) state = backtrace_create_state(nullptr, false, ignore_error, nullptr);
-  return state;
+  return debug_reading.load(std::memory_order_acquire) == done ? debug_state : nullptr;
 }
 
 class FramePrinter {
@@ -202,9 +316,37 @@ void print_left_out(TextBuffer& out, const Frames& frames, size_t shown) {
 
 }  // namespace
 
-bool tbk_string_stack_signal(mcontext_t* interrupted, TextBuffer& out, bool verbose) {
+bool prepare_stack_trace(TraceLimit limit) {
+  uint32_t reading = not_yet;
+  if (debug_reading.compare_exchange_strong(reading, under_way, std::memory_order_acquire)) {
+    reading = guarded(read_debug_information, limit) ? done : cut_short;
+    debug_reading.store(reading, std::memory_order_release);
+    wake_sleepers(debug_reading);
+    return reading == done;
+  }
+  // Another thread reads it. A thread that it has stopped may hold the loader's lock, so it may
+  // take as long as the limit allows.
+  const auto deadline = monotonic_now() + limit.value_or(std::chrono::seconds(0));
+  while ((reading = debug_reading.load(std::memory_order_acquire)) == under_way) {
+    if (limit && monotonic_now() >= deadline) return false;
+    sleep_while(debug_reading, under_way, std::chrono::seconds(1));
+  }
+  return reading == done;
+}
+
+void stack_trace_faults_reach(FaultHandler handler) { known_handler = handler; }
+
+void cut_stack_trace_short_on_fault(int signal) {
+  if (signal == SIGSEGV) escape_from_work(signal, nullptr, nullptr);
+}
+
+bool tbk_string_stack_signal(mcontext_t* interrupted, TextBuffer& out, bool verbose,
+                             TraceLimit limit) {
+  const bool read = prepare_stack_trace(limit);
   Frames frames;
-  const bool finished = interrupted ? walk_from(*interrupted, frames) : walk_stack(nullptr, frames);
+  const bool walked =
+      interrupted ? walk_from(*interrupted, frames, limit) : walk_stack(nullptr, frames, limit);
+  const bool finished = read && walked;
   const size_t start = out.length();
   const size_t held = out.hold_back(longest_note);
   out.append("Traceback, innermost frame first:\n");

@@ -185,9 +185,12 @@ void wake_sleepers(const std::atomic<uint32_t>& word) {
 
 }  // namespace tavrun
 
-// The threads that the program and the libraries it uses start (an OpenMP run time's team among
-// them) come here, since the dynamic linker binds their calls to the first pthread_create that it
-// finds, and this library stands ahead of the C library.
+// The dynamic linker binds each call of pthread_create, the program's and those of the libraries it
+// loads (an OpenMP run time's team among them), to the first definition in the global scope. This
+// one comes ahead of the C library's only where the program names this library ahead of the C
+// library, as linking the program with it does, or where it is preloaded. The threads of a program
+// that does not, one that uses this library through a library of its own, linked or loaded with
+// dlopen, start through the C library's and have no signal stack.
 TAVRUN_BEGIN_API
 int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
                    void* argument) noexcept {

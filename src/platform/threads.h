@@ -31,9 +31,9 @@ void for__aio_init();
 
 // Signal handlers of this thread run on the `signal_stack_size` bytes at `room` from now on, so
 // that they work even when the thread has overflowed its own stack. False if the thread has a
-// signal stack already, or the system refused. Every thread that is started through
-// `pthread_create`, the library's own included, gets one before it runs a line of its routine, and
-// gives it back when it ends.
+// signal stack already, or the system refused. Every thread that starts through this library's
+// `pthread_create` (threads.cpp tells which do), the library's own included, gets one before it
+// runs a line of its routine, and gives it back when it ends.
 inline constexpr size_t signal_stack_size =
     256 * 1024;  // a traceback reads debug information on it
 bool use_signal_stack(char* room);

@@ -12,6 +12,7 @@
 #include "core/diagnostics.h"
 #include "core/ending.h"
 #include "core/signal_deferral.h"
+#include "platform/stack_trace.h"
 #include "platform/threads.h"
 #include "program/arithmetic_trap.h"
 #include "program/exception_dump.h"
@@ -142,6 +143,7 @@ bool pass_to_io_thread(const Signal& signal, pid_t self) {
 }
 
 void for__signal_handler(int number, siginfo_t* info, void* context) {
+  cut_stack_trace_short_on_fault(number);  // a fault of this thread's traceback only ends it
   if (number == SIGABRT && raising_abort_for_debugger) return;  // the end is reported already
   const Signal signal = {number, info, static_cast<ucontext_t*>(context)};
   if (!comes_from_instruction(signal) && defer_if_allocating(number)) return;
@@ -166,6 +168,7 @@ void install_signal_handler() {
   alignas(16) static char signal_stack[signal_stack_size];
   use_signal_stack(signal_stack);
   note_io_thread(gettid(), SIGTERM, for__signal_handler);
+  stack_trace_faults_reach(for__signal_handler);
   struct sigaction action = {};
   action.sa_sigaction = for__signal_handler;
   action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NODEFER;

@@ -48,6 +48,34 @@ TEST(Traceback, ADeepOneEndsOnAWholeLineThatCountsTheFramesLeftOut) {
   EXPECT_EQ(frames_told(deeper) - frames_told(deep), 150);
 }
 
+// The return address is one that leads nowhere, and the unwinder faults where it looks for a
+// signal frame there. Then it prints whether the handling of SIGSEGV is as it was before.
+extern "C" [[noreturn]] void traces_back_and_leaves() {
+  struct sigaction before = {}, after = {};
+  sigaction(SIGSEGV, nullptr, &before);
+  asks_for_traceback();
+  sigaction(SIGSEGV, nullptr, &after);
+  const int flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER | SA_RESETHAND;
+  const bool kept = before.sa_handler == after.sa_handler &&
+                    (before.sa_flags & flags) == (after.sa_flags & flags);
+  std::printf(" %s", kept ? "kept" : "changed");
+  std::fflush(stdout);
+  _exit(0);
+}
+
+extern "C" [[gnu::naked]] void traces_back_under_a_wild_return_address() {
+  asm("subq $8, %rsp; movq $0x1234, (%rsp); call traces_back_and_leaves");
+}
+
+// Without the library's signal handler, as before start-up or with FOR_IGNORE_EXCEPTIONS, the walk
+// stands in for the handler of SIGSEGV while it lasts, and gives it back.
+TEST(Traceback, ADamagedStackOnlyCutsItShortWithoutTheSignalHandler) {
+  const auto child = run_child(traces_back_under_a_wild_return_address);
+  EXPECT_THAT(child.err, HasSubstr(" in traces_back_and_leaves"));
+  EXPECT_THAT(child.err, EndsWith("\nStack trace terminated abnormally.\n"));
+  EXPECT_EQ(child.out, "0 kept");
+}
+
 TEST(Traceback, OtherwiseEndsTheProgram) {
   const auto with_code = [](const int32_t* code) {
     return run_child(
