@@ -52,7 +52,8 @@ int failure_status(int number);
 
 // The status that the process ends with: that of the first way out to claim one, unless that was
 // a success and a failure came after it. A later way out, such as a STOP that the shutting down of
-// an ERROR STOP reaches, ends with the same.
+// an ERROR STOP reaches, ends with the same. Only the thread that ends the process claims one: a
+// thread that comes to claim while another ends the process waits out that end.
 int claim_exit_status(int status);
 
 // Ends the process with a core image, without the report of SIGABRT that the handler would give.

@@ -1,8 +1,8 @@
 // The end of the process is one event, whichever thread it starts on. One thread does the
 // program's I/O; the others compute and may fail. The first thread to begin the end owns it: it
 // brings the I/O thread to a stop, where a signal could have stopped it, before it reports and
-// closes the units, and every other thread that comes to end the process, or to a unit, waits for
-// the end instead.
+// closes the units, and it alone decides the exit status. Every other thread that comes to end the
+// process, or to a unit, waits for the end instead.
 #pragma once
 
 #include <sys/types.h>
@@ -16,13 +16,23 @@ namespace tavrun {
 
 using SignalAction = void (*)(int, siginfo_t*, void*);
 
-// Every statement reads `owner`; only the end writes this line.
+// The library's own signal. Another thread sends it to the I/O thread to stop it; the thread that
+// ends the process gets it from its own timer when the end takes too long. No program's handler of
+// any other signal can take it, nor can it be mistaken for one sent from outside.
+inline int stop_signal() { return SIGRTMAX; }
+
+inline constexpr int no_status = INT32_MIN;
+
+// Who ends the process, and how. Every statement reads `owner`; only the end writes this line.
 struct alignas(64) Ending {
   std::atomic<uint32_t> owner = 0;  // the thread that ends the process, or 0
   pid_t io_thread = 0;              // 0 until the signal handler is installed
-  int stop_signal = 0;              // whose handler, `stopper`, stops the I/O thread
-  SignalAction stopper = nullptr;
-  std::atomic<uint32_t> io_stopped = 0;  // 1 while the I/O thread waits out the end
+  // The owner for whom the I/O thread waits out the end, or 0 once it goes on.
+  std::atomic<uint32_t> io_stopped = 0;
+  std::atomic<int> status = no_status;  // the exit status, once the owner has claimed one
+  // The owner's own: a STOP under way, and a shut-down under way.
+  bool stopping = false;
+  bool shutting_down = false;
 };
 inline constinit Ending for__ending;
 
@@ -55,9 +65,14 @@ class AllocatorCall {
 // waits for them by the rules of asynchronous I/O, so they take no part in claiming it.
 inline constinit thread_local bool for__serves_io_thread = false;
 
-// Names the thread that does the program's I/O, and the signal that stops it: its handler must be
-// `stopper`, and it must call wait_out_the_end() when another thread ends the process.
-void note_io_thread(pid_t thread, int stop_signal, SignalAction stopper);
+// Names the thread that does the program's I/O. The handler of stop_signal() must be
+// take_the_stop().
+void note_io_thread(pid_t thread);
+
+// Set on the thread that has sent the I/O thread the stop. The I/O thread may have stopped holding
+// the allocator's lock, so this thread's heap calls take storage of the end's own, and its end has
+// a time limit.
+inline constinit thread_local bool for__stopped_io_thread = false;
 
 // True when a thread other than this one has begun to end the process. While none has, it costs
 // one load.
@@ -84,5 +99,10 @@ void give_back_the_end();
 // Waits, with every signal blocked, while another thread ends the process: for ever, unless that
 // thread gives the end back. Async-signal-safe.
 void wait_out_the_end();
+
+// The handler of stop_signal(): the I/O thread waits out an end that another thread has begun, the
+// owner whose end has run out of time leaves at once with its status, and any other stop is
+// dropped. Inside an allocator call or a buffer move the stop waits until that is over.
+void take_the_stop(int number, siginfo_t* info, void* context);
 
 }  // namespace tavrun

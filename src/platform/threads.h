@@ -38,12 +38,18 @@ inline constexpr size_t signal_stack_size =
     256 * 1024;  // a traceback reads debug information on it
 bool use_signal_stack(char* room);
 
-// Sleeps while `word` is `seen`, for `limit` at most; it may return earlier. Unlike a wait on a
-// condition variable this involves no mutex, so a signal handler may leave it for good.
 // The time since some fixed moment, which no setting of the clock moves. Async-signal-safe.
 std::chrono::nanoseconds monotonic_now();
 
-void sleep_while(const std::atomic<uint32_t>& word, uint32_t seen, std::chrono::seconds limit);
+// Sleeps while `word` is `seen`, for `limit` at most; it may return earlier. Unlike a wait on a
+// condition variable this involves no mutex, so a signal handler may leave it for good.
+void sleep_while(const std::atomic<uint32_t>& word, uint32_t seen, std::chrono::nanoseconds limit);
 void wake_sleepers(const std::atomic<uint32_t>& word);
+
+// What becomes of a signal sent to a thread of this process: the thread is gone (a thread that
+// has left by pthread_exit stays a zombie, to which the signal goes without effect), it blocks the
+// signal, or it takes it. Async-signal-safe.
+enum class SignalReception { gone, blocked, takes };
+SignalReception how_thread_takes(pid_t thread, int signal);
 
 }  // namespace tavrun

@@ -45,11 +45,10 @@ int32_t for__exit_handler() {
   begin_the_end();
   // What fails from here on is no longer the signal's doing.
   const bool after_signal = std::exchange(current_exception, nullptr) != nullptr;
-  static constinit thread_local bool running = false;
-  if (running && !after_signal) return 0;
-  running = true;
+  if (for__ending.shutting_down && !after_signal) return 0;
+  for__ending.shutting_down = true;
   shut_down(after_signal);
-  running = false;
+  for__ending.shutting_down = false;
   return 0;
 }
 

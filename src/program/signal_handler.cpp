@@ -132,12 +132,19 @@ void pass_over(const Signal& signal, bool in_ending_thread) {
   }
 }
 
-// A signal from outside is the I/O thread's to handle: in any other thread the handler would close
-// the units while that one goes on writing to them. False when that thread is gone and this one
-// must do it.
+// A signal aimed at this thread (a fault, or abort() and raise(), which send it to the thread that
+// calls them) is this thread's to handle.
+bool aimed_at_this_thread(const Signal& signal) {
+  return comes_from_instruction(signal) ||
+         (signal.info && signal.info->si_code == SI_TKILL && signal.info->si_pid == getpid());
+}
+
+// A signal sent to the process from outside is the I/O thread's to handle: in any other thread the
+// handler would close the units while that one goes on writing to them. False when that thread is
+// gone and this one must do it.
 bool pass_to_io_thread(const Signal& signal, pid_t self) {
   const pid_t io_thread = for__ending.io_thread;
-  if (comes_from_instruction(signal) || io_thread == no_thread || self == io_thread) return false;
+  if (aimed_at_this_thread(signal) || io_thread == no_thread || self == io_thread) return false;
   return syscall(SYS_tgkill, getpid(), io_thread, signal.number) == 0;
 }
 
@@ -165,8 +172,13 @@ void for__signal_handler(int number, siginfo_t* info, void* context) {
 void install_signal_handler() {
   alignas(16) static char signal_stack[signal_stack_size];
   use_signal_stack(signal_stack);
-  note_io_thread(gettid(), SIGTERM, for__signal_handler);
+  note_io_thread(gettid());
   struct sigaction action = {};
+  action.sa_sigaction = take_the_stop;
+  action.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  sigaction(stop_signal(), &action, nullptr);
+
   action.sa_sigaction = for__signal_handler;
   action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NODEFER;
   sigemptyset(&action.sa_mask);
