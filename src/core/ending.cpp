@@ -135,7 +135,6 @@ void give_back_the_end() {
   if (for__ending.owner.load(std::memory_order_relaxed) != self) return;
   stop_end_timer();
   for__stopped_io_thread = false;
-  for__ending.stopping = for__ending.shutting_down = false;
   for__ending.owner.store(0, std::memory_order_release);
   wake_sleepers(for__ending.owner);
 }

@@ -30,9 +30,6 @@ struct alignas(64) Ending {
   // The owner for whom the I/O thread waits out the end, or 0 once it goes on.
   std::atomic<uint32_t> io_stopped = 0;
   std::atomic<int> status = no_status;  // the exit status, once the owner has claimed one
-  // The owner's own: a STOP under way, and a shut-down under way.
-  bool stopping = false;
-  bool shutting_down = false;
 };
 inline constinit Ending for__ending;
 

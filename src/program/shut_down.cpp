@@ -45,10 +45,11 @@ int32_t for__exit_handler() {
   begin_the_end();
   // What fails from here on is no longer the signal's doing.
   const bool after_signal = std::exchange(current_exception, nullptr) != nullptr;
-  if (for__ending.shutting_down && !after_signal) return 0;
-  for__ending.shutting_down = true;
+  static constinit thread_local bool running = false;
+  if (running && !after_signal) return 0;
+  running = true;
   shut_down(after_signal);
-  for__ending.shutting_down = false;
+  running = false;
   return 0;
 }
 

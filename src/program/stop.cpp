@@ -19,6 +19,10 @@
 namespace tavrun {
 namespace {
 
+// A STOP that the shut-down of this thread's STOP reaches ends the process at once. A library
+// worker that runs a queued STOP keeps its own.
+constinit thread_local bool stop_under_way = false;
+
 void report_signaling_exceptions() {
   constexpr std::pair<int, Status> warnings[] = {{FE_DIVBYZERO, msg::divide_by_zero_signaling},
                                                  {FE_INVALID, msg::invalid_signaling},
@@ -88,10 +92,11 @@ int32_t for_stop_core(const char* text, int32_t length, for_io_stmt_flags flags,
   using namespace tavrun;
   const int status = is_error == 1 ? failure_status(code) : EXIT_SUCCESS;
   begin_the_end();  // from here on, the text and the closing units are this thread's alone
-  if (std::exchange(for__ending.stopping, true)) leave_process(claim_exit_status(status));
+  if (std::exchange(stop_under_way, true)) leave_process(claim_exit_status(status));
   if (valid_flags(flags) & FOR_IO_REPORT_IEEE) report_signaling_exceptions();
   if (const int32_t iostat = announce_stop({text, size_t(std::max(length, 0))}, flags, is_error)) {
-    give_back_the_end();  // the program goes on, and its next STOP must close the units
+    stop_under_way = false;  // the program goes on, and its next STOP must close the units
+    give_back_the_end();
     return iostat;
   }
   const int claimed = claim_exit_status(status);
