@@ -63,12 +63,7 @@ void compose(std::span<char> line, Status number, MessageArguments arguments) {
 // that has stopped the I/O thread does not wait for the stream, which that thread may hold.
 void flush_stderr() {
   if (handling_signal) return;
-  if (!for__stopped_io_thread) {
-    std::fflush(stderr);
-  } else if (ftrylockfile(stderr) == 0) {
-    fflush_unlocked(stderr);
-    funlockfile(stderr);
-  }
+  for__stopped_io_thread ? flush_if_free(stderr) : void(std::fflush(stderr));
 }
 
 // Only the thread that handles a signal writes here: for the others the heap is open.
@@ -177,7 +172,8 @@ void publish_report(const char* report) {
 void report_system_error(int error_number) {
   redirect_stderr_once();
   // strerror translates the text, which a signal handler cannot do.
-  const char* text = handling_signal ? strerrordesc_np(error_number) : std::strerror(error_number);
+  const char* text =
+      keeps_off_locks() ? strerrordesc_np(error_number) : std::strerror(error_number);
   char line[FOR_MSG_BUFFER_SIZE];
   TextBuffer out(line);
   if (text) {
@@ -210,6 +206,7 @@ void abort_without_report() {
 
 void leave_process(int status) {
   if (handling_signal) _exit(status);
+  if (for__stopped_io_thread) leave_after_the_stop(status);
   std::exit(status);
 }
 

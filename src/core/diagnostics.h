@@ -59,7 +59,8 @@ int claim_exit_status(int status);
 // Ends the process with a core image, without the report of SIGABRT that the handler would give.
 [[noreturn]] void abort_without_report();
 
-// Ends the process with `status`: after a signal with _exit, else as exit does.
+// Ends the process with `status`: after a signal with _exit, after stopping the I/O thread within a
+// time limit (see leave_after_the_stop), else as exit does.
 [[noreturn]] void leave_process(int status);
 
 // Ends the process after a report: with the claimed status, or with a core image if a dump flag

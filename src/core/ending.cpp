@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
@@ -28,10 +29,12 @@ constexpr seconds patience_inside_allocator{5};
 constexpr seconds patience_while_blocked{1};
 constexpr seconds patience{60};
 
-// The time that the end may take once it has sent the stop, before its owner leaves at once with
-// its status: the stopped thread may hold a lock of stdio's or of the C library's that the end
-// comes to need.
+// The time that the end may take once the I/O thread has stopped, or the wait for it is over,
+// before its owner leaves at once with its status: the stopped thread may hold a lock of stdio's or
+// of the C library's that the end comes to need. The program's exit handlers and stdio's last
+// flush, which come after the units are closed, get a time of their own.
 constexpr seconds time_to_end{60};
+constexpr seconds time_to_leave{10};
 
 // A wait on the I/O thread looks again this often; a thread that waits out the end, this often.
 constexpr milliseconds look_again{100};
@@ -40,6 +43,10 @@ constexpr seconds nap{1};
 // The kernel's timer that ends this thread's end when it takes too long, or -1.
 constexpr int no_timer = -1;
 constinit thread_local int end_timer = no_timer;
+
+// Set on the owner whose wait ran out while the I/O thread stayed inside the allocator. That thread
+// holds the allocator's lock then, or waits for one that is never given back.
+constinit thread_local bool io_thread_stuck_in_allocator = false;
 
 bool stop_signal_is_ours() {
   struct sigaction current = {};
@@ -62,27 +69,28 @@ bool wait_until_io_thread_stops(uint32_t self) {
         break;
       case SignalReception::takes:
         const bool stuck = for__io_thread_allocates.now.load(std::memory_order_relaxed);
-        if (waited >= (stuck ? patience_inside_allocator : patience)) return false;
-        break;
+        if (waited < (stuck ? patience_inside_allocator : patience)) break;
+        io_thread_stuck_in_allocator = stuck;
+        return false;
     }
     sleep_while(for__ending.io_stopped, stopped_for, look_again);
   }
 }
 
-// If the timer cannot be had, the end goes without a limit.
-void start_end_timer() {
-  sigevent event = {};
-  event.sigev_notify = SIGEV_THREAD_ID;
-  event.sigev_signo = stop_signal();
-  event._sigev_un._tid = gettid();
-  int timer = no_timer;
-  if (syscall(SYS_timer_create, CLOCK_MONOTONIC, &event, &timer) != 0) return;
-  const itimerspec when = {.it_interval = {}, .it_value = {time_to_end.count(), 0}};
-  if (syscall(SYS_timer_settime, timer, 0, &when, nullptr) != 0) {
-    syscall(SYS_timer_delete, timer);
-    return;
+// Ends this thread's end with its status once `limit` has passed, in place of any limit before. If
+// the timer cannot be had, the end goes without a limit.
+void limit_the_end(seconds limit) {
+  if (end_timer == no_timer) {
+    sigevent event = {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = stop_signal();
+    event._sigev_un._tid = gettid();
+    int timer = no_timer;
+    if (syscall(SYS_timer_create, CLOCK_MONOTONIC, &event, &timer) != 0) return;
+    end_timer = timer;
   }
-  end_timer = timer;
+  const itimerspec when = {.it_interval = {}, .it_value = {limit.count(), 0}};
+  syscall(SYS_timer_settime, end_timer, 0, &when, nullptr);
 }
 
 void stop_end_timer() {
@@ -97,8 +105,9 @@ void stop_io_thread(uint32_t self) {
   if (io_thread == 0 || io_thread == pid_t(self) || !stop_signal_is_ours()) return;
   if (syscall(SYS_tgkill, getpid(), io_thread, stop_signal()) != 0) return;
   for__stopped_io_thread = true;
-  start_end_timer();
+  io_thread_stuck_in_allocator = false;
   wait_until_io_thread_stops(self);
+  limit_the_end(time_to_end);
 }
 
 // A stop that comes after its end was given back, or for an end that the I/O thread has waited
@@ -127,6 +136,21 @@ void begin_the_end() {
     wait_out_the_end();
   }
   stop_io_thread(self);
+}
+
+void flush_if_free(FILE* stream) {
+  if (ftrylockfile(stream) != 0) return;
+  fflush_unlocked(stream);
+  funlockfile(stream);
+}
+
+void leave_after_the_stop(int status) {
+  if (io_thread_stuck_in_allocator) {
+    for (FILE* stream : {stdout, stderr}) flush_if_free(stream);
+    _exit(status);
+  }
+  limit_the_end(time_to_leave);
+  std::exit(status);
 }
 
 // The I/O thread stops again for whichever thread claims the end next.

@@ -11,6 +11,9 @@
 #include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+
+#include "core/signal_deferral.h"
 
 namespace tavrun {
 
@@ -70,6 +73,20 @@ void note_io_thread(pid_t thread);
 // the allocator's lock, so this thread's heap calls take storage of the end's own, and its end has
 // a time limit.
 inline constinit thread_local bool for__stopped_io_thread = false;
+
+// True while this thread must keep off the locks of the allocator and of stdio, which the code
+// that a signal interrupted, or the I/O thread that this thread has stopped, may hold. Calls of the
+// C library that open catalogs or translate texts take them too.
+inline bool keeps_off_locks() { return handling_signal || for__stopped_io_thread; }
+
+// Flushes `stream` unless another thread holds it.
+void flush_if_free(FILE* stream);
+
+// Ends the process for a thread that has stopped the I/O thread: as exit does, within a time limit
+// of its own, since the program's exit handlers and stdio may wait for a lock of the stopped
+// thread's. When that thread stays inside the allocator, only the standard streams are flushed,
+// if they are free, and the process leaves by _exit.
+[[noreturn]] void leave_after_the_stop(int status);
 
 // True when a thread other than this one has begun to end the process. While none has, it costs
 // one load.

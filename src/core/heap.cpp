@@ -23,7 +23,9 @@ namespace {
 constexpr size_t end_storage_size = size_t(256) << 20;
 constexpr size_t end_alignment = 16;  // as the C library's; each block's size lies before it
 
-struct EndStorage {
+// Every heap call reads it, and only an end writes it: a line of its own keeps statements' stores
+// from taking that line away from the readers.
+struct alignas(64) EndStorage {
   std::atomic<char*> base = nullptr;
   std::atomic<size_t> used = 0;
 };

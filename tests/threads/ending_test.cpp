@@ -34,6 +34,12 @@ extern "C" [[gnu::noinline]] void stores_through_null() { asm volatile("movl $0,
 
 pthread_t thread_of_no_interest;
 
+// A thread that has stopped the I/O thread frees nothing, since that thread may have stopped
+// holding the allocator's lock, and the blocks that the units held stay with the process to its
+// end. A leak check in the child would report each of them.
+const pid_t test_process = getpid();
+extern "C" int __lsan_is_turned_off() { return getpid() != test_process; }
+
 // A compiled procedure that calls itself without end.
 [[gnu::noinline]] int64_t recurses(int64_t depth) {
   volatile char frame[1024] = {};
@@ -252,6 +258,45 @@ TEST(SlowWrite, IsWaitedFor) {
   EXPECT_TRUE(shared_progress().slow_write_returned);
 }
 
+// Comes while the I/O thread's first write is under way.
+void stop_in_the_slow_write() {
+  usleep(300'000);
+  for_stop("done", 4);
+}
+
+// A handler of SIGTERM that the program puts in after start-up neither takes the stop nor turns it
+// off. The I/O thread stands inside a slow write of a buffer when another thread STOPs: the end
+// waits for that write to return, and closes the units only then.
+TEST(SlowWrite, IsWaitedForBesideAHandlerOfSigterm) {
+  for (const bool openmp : {false, true}) {
+    SCOPED_TRACE(openmp ? "OpenMP" : "Pthread");
+    for (const char* name : {"lines.txt", "records.dat"}) unlink(name);
+    Progress& progress = shared_progress();
+    progress.lines = progress.records = 0;
+    progress.slow_write_returned = false;
+    const ChildResult child = run_child([&] {
+      alarm(30);
+      for_rtl_init_(nullptr, nullptr);
+      std::signal(SIGTERM, [](int) { write(STDERR_FILENO, "SIGTERM\n", 8); });
+      slow_write_time = std::chrono::seconds(2);
+      slow_writer = gettid();
+      if (openmp) {
+        in_openmp_team(
+            2, [&](int member) { member == 0 ? write_for_ever() : stop_in_the_slow_write(); });
+      }
+      pthread_create(
+          &thread_of_no_interest, nullptr,
+          [](void*) -> void* { return stop_in_the_slow_write(), nullptr; }, nullptr);
+      write_for_ever();
+    });
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.err, "done\n");
+    EXPECT_TRUE(progress.slow_write_returned);
+    EXPECT_GE(count_lines(file_bytes("lines.txt")), progress.lines) << "lines lost or cut";
+    EXPECT_GE(count_records(file_bytes("records.dat")), progress.records) << "records lost or cut";
+  }
+}
+
 // The end that the program's last call runs is given back, so a later fault is the next end.
 TEST(GivenBackEnd, AFaultAfterTheLastShutDownIsReportedAsAnyOther) {
   const ChildResult child = run_child(
@@ -347,13 +392,17 @@ void write_after_a_while() {
   for (int32_t n = 1;; ++n) fortran::write_line(12, std::to_string(n), 0);
 }
 
+std::atomic<bool> faulting = false;
+
 void fault_soon() {
   usleep(20'000);
+  faulting = true;
   stores_through_null();
 }
 
 [[noreturn]] void exit_later(int run) {
-  usleep(25'000 + 1'000 * (run % 100));  // after the fault, before the I/O thread unblocks
+  while (!faulting) usleep(1'000);
+  usleep(2'000 + 500 * (run % 100));  // after the fault, before the I/O thread unblocks
   const int32_t status = 3;
   for_exit(&status);
 }
