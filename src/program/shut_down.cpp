@@ -45,6 +45,8 @@ int32_t for__exit_handler() {
   begin_the_end();
   // What fails from here on is no longer the signal's doing.
   const bool after_signal = std::exchange(current_exception, nullptr) != nullptr;
+  // Only a guard against re-entry on this thread, which the library's workers need beside the
+  // owner of the end: who ends the process is `for__ending`'s.
   static constinit thread_local bool running = false;
   if (running && !after_signal) return 0;
   running = true;

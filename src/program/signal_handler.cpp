@@ -28,7 +28,10 @@ constexpr uint8_t bound_opcode = 0x62;
 constexpr int32_t underflows_reported = 2;
 constexpr int unexpected_signal_line = 6334;
 
-// The thread that is handling a signal. It stays set on every path that ends the process.
+// The thread that is handling a signal, so that handlers run one at a time and a fault inside the
+// handler itself is told from another thread's. It stays set on every path that ends the process.
+// It is only that guard: which thread ends the process, and with what status, is `for__ending`'s,
+// which the handler claims before it reports.
 constexpr pid_t no_thread = 0;
 std::atomic<pid_t> for__protect_handler_ops = no_thread;
 

@@ -19,8 +19,9 @@
 namespace tavrun {
 namespace {
 
-// A STOP that the shut-down of this thread's STOP reaches ends the process at once. A library
-// worker that runs a queued STOP keeps its own.
+// A STOP that the shut-down of this thread's STOP reaches ends the process at once. It is only a
+// guard against re-entry on this thread, which a library worker that runs a queued STOP beside the
+// owner of the end needs as well: who ends the process is `for__ending`'s.
 constinit thread_local bool stop_under_way = false;
 
 void report_signaling_exceptions() {
