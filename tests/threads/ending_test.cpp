@@ -50,7 +50,7 @@ extern "C" int __lsan_is_turned_off() { return getpid() != test_process; }
 // that the test shares with the child, so that it outlasts the child's end.
 struct Progress {
   std::atomic<int32_t> lines, records;
-  std::atomic<bool> slow_write_returned;
+  std::atomic<bool> slow_write_began, slow_write_returned;
 };
 
 Progress& shared_progress() {
@@ -229,6 +229,7 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
   const ssize_t written = syscall(SYS_write, fd, bytes, count);
   pid_t self = gettid();
   if (!slow_writer.compare_exchange_strong(self, 0)) return written;
+  shared_progress().slow_write_began = true;
   // A signal that the library holds back cuts a sleep short.
   const auto end = std::chrono::steady_clock::now() + slow_write_time;
   while (std::chrono::steady_clock::now() < end) usleep(100'000);
@@ -258,9 +259,9 @@ TEST(SlowWrite, IsWaitedFor) {
   EXPECT_TRUE(shared_progress().slow_write_returned);
 }
 
-// Comes while the I/O thread's first write is under way.
 void stop_in_the_slow_write() {
-  usleep(300'000);
+  while (!shared_progress().slow_write_began) usleep(1'000);
+  usleep(100'000);
   for_stop("done", 4);
 }
 
@@ -273,7 +274,7 @@ TEST(SlowWrite, IsWaitedForBesideAHandlerOfSigterm) {
     for (const char* name : {"lines.txt", "records.dat"}) unlink(name);
     Progress& progress = shared_progress();
     progress.lines = progress.records = 0;
-    progress.slow_write_returned = false;
+    progress.slow_write_began = progress.slow_write_returned = false;
     const ChildResult child = run_child([&] {
       alarm(30);
       for_rtl_init_(nullptr, nullptr);
