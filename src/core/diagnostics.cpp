@@ -59,6 +59,13 @@ void compose(std::span<char> line, Status number, MessageArguments arguments) {
   if (traceback_is_due(number)) tbk_stack_trace(current_exception, line.data());
 }
 
+// What the program gave stdio for standard error goes out ahead of the library's own text. A thread
+// that has stopped the I/O thread does not wait for the stream, which that thread may hold.
+void flush_stderr() {
+  if (handling_signal) return;
+  for__stopped_io_thread ? flush_if_free(stderr) : void(std::fflush(stderr));
+}
+
 // Only the thread that handles a signal writes here: for the others the heap is open.
 char line_after_signal[TBK_BUFFER_SIZE];
 
@@ -96,12 +103,9 @@ void raise_abort_for_debugger() {
   exit_or_dump(status);
 }
 
-constexpr int no_status = INT_MIN;
-std::atomic<int> first_exit_status = no_status;
-
 void issue(Status number, MessageArguments arguments) {
   const for_severity severity = severity_of(number);
-  if (severity == for_severity::severe) begin_the_end();  // so that only one thread reports it
+  if (severity == for_severity::severe) begin_the_end(EndReport::traced);  // so that only one thread reports it
   const bool written = write_diagnostic(number, arguments);
   if (severity == for_severity::severe) end_after_severe(number);
   if (severity == for_severity::error && written && debugger_is_present()) std::raise(SIGINT);
@@ -114,7 +118,7 @@ void issue_diagnostic(Status number, std::initializer_list<MessageArgument> argu
 }
 
 void issue_severe(Status number, std::initializer_list<MessageArgument> arguments) {
-  begin_the_end();
+  begin_the_end(EndReport::traced);
   write_diagnostic(number, arguments);
   end_after_severe(number);
 }
@@ -132,7 +136,7 @@ void redirect_stderr_once() {
   if (!path) return;
   const int file = open(path, O_WRONLY | O_CREAT | O_APPEND, DEFFILEMODE);
   if (file < 0 || file == STDERR_FILENO) return;
-  if (!handling_signal) std::fflush(stderr);
+  flush_stderr();
   dup2(file, STDERR_FILENO);
   close(file);
 }
@@ -159,7 +163,7 @@ void publish_report(const char* report) {
     }
   }
   if (!for_check_env_name("FOR_DISABLE_DIAGNOSTIC_DISPLAY")) {
-    if (!handling_signal) std::fflush(stderr);
+    flush_stderr();
     write_to(STDERR_FILENO, text);
   }
   errno = saved_errno;
@@ -168,7 +172,8 @@ void publish_report(const char* report) {
 void report_system_error(int error_number) {
   redirect_stderr_once();
   // strerror translates the text, which a signal handler cannot do.
-  const char* text = handling_signal ? strerrordesc_np(error_number) : std::strerror(error_number);
+  const char* text =
+      keeps_off_locks() ? strerrordesc_np(error_number) : std::strerror(error_number);
   char line[FOR_MSG_BUFFER_SIZE];
   TextBuffer out(line);
   if (text) {
@@ -176,7 +181,7 @@ void report_system_error(int error_number) {
   } else {
     out.print("%s: Unknown error %d\n", facility_name(), error_number);
   }
-  if (!handling_signal) std::fflush(stderr);
+  flush_stderr();
   write_to(STDERR_FILENO, {line, out.length()});
 }
 
@@ -185,11 +190,13 @@ int failure_status(int number) {
 }
 
 int claim_exit_status(int status) {
-  int first = first_exit_status;
+  begin_the_end(EndReport::bare);
+  std::atomic<int>& claimed = for__ending.status;
+  int first = claimed;
   while ((first == no_status || (first == EXIT_SUCCESS && status != EXIT_SUCCESS)) &&
-         !first_exit_status.compare_exchange_weak(first, status)) {
+         !claimed.compare_exchange_weak(first, status)) {
   }
-  return first_exit_status;
+  return claimed;
 }
 
 void abort_without_report() {
@@ -199,6 +206,7 @@ void abort_without_report() {
 
 void leave_process(int status) {
   if (handling_signal) _exit(status);
+  if (for__stopped_io_thread) leave_after_the_stop(status);
   std::exit(status);
 }
 

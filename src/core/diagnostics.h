@@ -52,13 +52,15 @@ int failure_status(int number);
 
 // The status that the process ends with: that of the first way out to claim one, unless that was
 // a success and a failure came after it. A later way out, such as a STOP that the shutting down of
-// an ERROR STOP reaches, ends with the same.
+// an ERROR STOP reaches, ends with the same. Only the thread that ends the process claims one: a
+// thread that comes to claim while another ends the process waits out that end.
 int claim_exit_status(int status);
 
 // Ends the process with a core image, without the report of SIGABRT that the handler would give.
 [[noreturn]] void abort_without_report();
 
-// Ends the process with `status`: after a signal with _exit, else as exit does.
+// Ends the process with `status`: after a signal with _exit, after stopping the I/O thread within a
+// time limit (see leave_after_the_stop), else as exit does.
 [[noreturn]] void leave_process(int status);
 
 // Ends the process after a report: with the claimed status, or with a core image if a dump flag

@@ -1,6 +1,7 @@
 // The library's own use of the heap. A signal that arrives inside the allocator is held back until
 // the call returns, so that the handler never sees a unit whose buffer is on the move. In the
-// handler itself every request fails and nothing is freed.
+// handler itself every request fails and nothing is freed. A thread that has stopped the I/O thread
+// takes storage of the end's own, which no lock guards, and frees nothing.
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ending.h"
 #include "core/message_table.h"
 #include "core/signal_deferral.h"
 #include "platform/text_buffer.h"
@@ -49,10 +50,11 @@ const char* translated(nl_catd catalog, const for_msg_entry& row) {
   return same_conversions(text, row.text) ? text : row.text;
 }
 
-// A signal handler may not open files through the C library: it takes the built-in texts, unless
-// the catalog was opened before.
+// Opening a catalog takes the allocator's lock, which a signal handler and a thread that has
+// stopped the I/O thread keep off: they take the built-in texts, unless the catalog was opened
+// before.
 void open_catalog_once() {
-  if (handling_signal || !first_msg.exchange(false)) return;
+  if (keeps_off_locks() || !first_msg.exchange(false)) return;
   nl_catd catalog = try_catalog();
   if (!catalog) catalog = try_catalog_without_codeset();
   if (!catalog) return;

@@ -45,10 +45,12 @@ class DeferSignals {
   const bool outermost_;
 };
 
-// The handler's side: true when the signal has been noted for later, in place of any before it.
-inline bool defer_if_allocating(int signal) {
+// The handler's side: true when the signal has been noted for later, in place of any before it
+// unless `in_place` is false. Whichever of two signals is sent again, its handler sees an end that
+// another thread has begun.
+inline bool defer_if_allocating(int signal, bool in_place = true) {
   if (!for__protect_vm_ops) return false;
-  for__signal_num = signal;
+  if (in_place || for__signal_num == 0) for__signal_num = signal;
   return true;
 }
 

@@ -5,9 +5,6 @@
 #include <link.h>
 #include <unwind.h>
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
@@ -128,9 +125,6 @@ void give_back_handler() {
   if (handles_faults(pass_fault_on)) sigaction(SIGSEGV, &displaced, nullptr);
 }
 
-// The bound is a timer of the thread's own, which sends it the library's bound signal.
-int bound_signal() { return SIGRTMAX - 1; }
-
 // The handler of the bound signal is the library's alone, and stays in place once it is put in.
 void listen_for_bound() {
   struct sigaction current = {};
@@ -142,22 +136,11 @@ void listen_for_bound() {
   sigaction(bound_signal(), &action, nullptr);
 }
 
-constexpr int no_timer = -1;
-
+// The bound is a timer of the thread's own, which sends it the library's bound signal.
 int start_bound(std::chrono::seconds limit) {
-  sigevent event = {};
-  event.sigev_notify = SIGEV_THREAD_ID;
-  event.sigev_signo = bound_signal();
-  event._sigev_un._tid = gettid();  // the thread, for SIGEV_THREAD_ID
-  int timer = no_timer;
-  if (syscall(SYS_timer_create, CLOCK_MONOTONIC, &event, &timer) != 0) return no_timer;
-  const itimerspec once = {.it_interval = {}, .it_value = {limit.count(), 0}};
-  syscall(SYS_timer_settime, timer, 0, &once, nullptr);
+  const int timer = create_thread_timer(bound_signal());
+  if (timer != no_timer) set_thread_timer(timer, limit);
   return timer;
-}
-
-void stop_bound(int timer) {
-  if (timer != no_timer) syscall(SYS_timer_delete, timer);
 }
 
 // Runs `work` so that a fault of its own, or the running out of `limit` where there is one, only
@@ -183,7 +166,7 @@ template <typename Work>
     finished = true;
   }
   escape = nullptr;
-  stop_bound(timer);
+  delete_thread_timer(timer);
   if (stands_in) give_back_handler();
   if (finished) pthread_sigmask(SIG_SETMASK, &kept, nullptr);
   return finished;

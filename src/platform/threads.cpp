@@ -2,6 +2,7 @@
 #include "platform/threads.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <linux/futex.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -11,6 +12,10 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
+#include <string_view>
+
+#include "platform/text_buffer.h"
 
 int (*for__pthread_mutex_init_ptr)(pthread_mutex_t*, const pthread_mutexattr_t*) = nullptr;
 int (*for__pthread_mutex_lock_ptr)(pthread_mutex_t*) = nullptr;
@@ -174,13 +179,64 @@ std::chrono::nanoseconds monotonic_now() {
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-void sleep_while(const std::atomic<uint32_t>& word, uint32_t seen, std::chrono::seconds limit) {
-  const timespec timeout = {limit.count(), 0};
+void sleep_while(const std::atomic<uint32_t>& word, uint32_t seen, std::chrono::nanoseconds limit) {
+  const auto whole = std::chrono::duration_cast<std::chrono::seconds>(limit);
+  const timespec timeout = {whole.count(), (limit - whole).count()};
   syscall(SYS_futex, &word, FUTEX_WAIT_PRIVATE, seen, &timeout);
 }
 
 void wake_sleepers(const std::atomic<uint32_t>& word) {
   syscall(SYS_futex, &word, FUTEX_WAKE_PRIVATE, INT_MAX);
+}
+
+int create_thread_timer(int signal) {
+  sigevent event = {};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = signal;
+  event._sigev_un._tid = gettid();  // the thread, for SIGEV_THREAD_ID
+  int timer = no_timer;
+  if (syscall(SYS_timer_create, CLOCK_MONOTONIC, &event, &timer) != 0) return no_timer;
+  return timer;
+}
+
+void set_thread_timer(int timer, std::chrono::seconds after) {
+  const itimerspec once = {.it_interval = {}, .it_value = {after.count(), 0}};
+  syscall(SYS_timer_settime, timer, 0, &once, nullptr);
+}
+
+void delete_thread_timer(int timer) {
+  if (timer != no_timer) syscall(SYS_timer_delete, timer);
+}
+
+// The kernel tells in /proc/self/task/TID/status: the line "State:" and the mask "SigBlk:", in
+// which bit N - 1 stands for signal N.
+SignalReception how_thread_takes(pid_t thread, int signal) {
+  char path[48] = "/proc/self/task/";
+  TextBuffer(path, std::strlen(path)).print("%d/status", int(thread));
+  const int file = open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return SignalReception::gone;
+  char text[4096];
+  const ssize_t length = read(file, text, sizeof text - 1);
+  close(file);
+  if (length <= 0) return SignalReception::gone;
+  const std::string_view status(text, size_t(length));
+  auto value_of = [&](std::string_view name) {
+    const size_t at = status.find(name);
+    if (at == std::string_view::npos) return std::string_view();
+    std::string_view value = status;
+    value.remove_prefix(at + name.size());
+    value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
+    value.remove_suffix(value.size() - std::min(value.find('\n'), value.size()));
+    return value;
+  };
+  const std::string_view state = value_of("\nState:");
+  if (state.empty() || state[0] == 'Z' || state[0] == 'X') return SignalReception::gone;
+  const std::string_view blocked = value_of("\nSigBlk:");
+  const size_t digit = blocked.size() - 1 - size_t(signal - 1) / 4;
+  if (blocked.empty() || digit >= blocked.size()) return SignalReception::takes;
+  const char c = blocked[digit];
+  const int nibble = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+  return (nibble >> ((signal - 1) % 4)) & 1 ? SignalReception::blocked : SignalReception::takes;
 }
 
 }  // namespace tavrun

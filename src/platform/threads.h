@@ -4,6 +4,8 @@
 
 #include <pthread.h>
 
+#include <csignal>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -38,12 +40,34 @@ inline constexpr size_t signal_stack_size =
     256 * 1024;  // a traceback reads debug information on it
 bool use_signal_stack(char* room);
 
-// Sleeps while `word` is `seen`, for `limit` at most; it may return earlier. Unlike a wait on a
-// condition variable this involves no mutex, so a signal handler may leave it for good.
 // The time since some fixed moment, which no setting of the clock moves. Async-signal-safe.
 std::chrono::nanoseconds monotonic_now();
 
-void sleep_while(const std::atomic<uint32_t>& word, uint32_t seen, std::chrono::seconds limit);
+// Sleeps while `word` is `seen`, for `limit` at most; it may return earlier. Unlike a wait on a
+// condition variable this involves no mutex, so a signal handler may leave it for good.
+void sleep_while(const std::atomic<uint32_t>& word, uint32_t seen, std::chrono::nanoseconds limit);
 void wake_sleepers(const std::atomic<uint32_t>& word);
+
+// What becomes of a signal sent to a thread of this process: the thread is gone (a thread that
+// has left by pthread_exit stays a zombie, to which the signal goes without effect), it blocks the
+// signal, or it takes it. Async-signal-safe.
+enum class SignalReception { gone, blocked, takes };
+SignalReception how_thread_takes(pid_t thread, int signal);
+
+// The real-time signals that the library keeps for itself, taken from the top of the range, which
+// programs reach last. No handler of the program's for another signal takes them, and neither is
+// mistaken for a signal sent from outside. Another thread sends the stop signal to the I/O thread
+// to stop it, and the thread that ends the process gets it from its own timer when the end takes
+// too long. The bound signal cuts short a traceback of the end's that takes too long.
+inline int stop_signal() { return SIGRTMAX; }
+inline int bound_signal() { return SIGRTMAX - 1; }
+
+// A timer of the kernel's that sends `signal` to this thread alone, once, `after` from when it is
+// set; setting it again puts that in place of the time before. no_timer when the system refuses
+// one. Async-signal-safe.
+inline constexpr int no_timer = -1;
+int create_thread_timer(int signal);
+void set_thread_timer(int timer, std::chrono::seconds after);
+void delete_thread_timer(int timer);
 
 }  // namespace tavrun

@@ -42,9 +42,11 @@ void shut_down(bool after_signal) {
 // coarray hook: the run under way goes on. Only a signal may start another, since it may have cut
 // this one short.
 int32_t for__exit_handler() {
-  begin_the_end();
+  begin_the_end(EndReport::bare);
   // What fails from here on is no longer the signal's doing.
   const bool after_signal = std::exchange(current_exception, nullptr) != nullptr;
+  // Only a guard against re-entry on this thread, which the library's workers need beside the
+  // owner of the end: who ends the process is `for__ending`'s.
   static constinit thread_local bool running = false;
   if (running && !after_signal) return 0;
   running = true;

@@ -29,7 +29,10 @@ constexpr uint8_t bound_opcode = 0x62;
 constexpr int32_t underflows_reported = 2;
 constexpr int unexpected_signal_line = 6334;
 
-// The thread that is handling a signal. It stays set on every path that ends the process.
+// The thread that is handling a signal, so that handlers run one at a time and a fault inside the
+// handler itself is told from another thread's. It stays set on every path that ends the process.
+// It is only that guard: which thread ends the process, and with what status, is `for__ending`'s,
+// which the handler claims before it reports.
 constexpr pid_t no_thread = 0;
 std::atomic<pid_t> for__protect_handler_ops = no_thread;
 
@@ -52,7 +55,7 @@ void dump_if_wanted(const Signal& signal) {
 }
 
 [[noreturn]] void report_and_exit(Status message) {
-  begin_the_end();
+  begin_the_end(EndReport::traced);
   issue_diagnostic(message);
   const int status = claim_exit_status(EXIT_FAILURE);
   for__exit_handler();
@@ -61,7 +64,7 @@ void dump_if_wanted(const Signal& signal) {
 
 // A severe message ends the process by itself, with its number as the status.
 [[noreturn]] void report_and_abort(Status message) {
-  begin_the_end();
+  begin_the_end(EndReport::traced);
   issue_diagnostic(message);
   for__exit_handler();
   abort_without_report();
@@ -133,12 +136,19 @@ void pass_over(const Signal& signal, bool in_ending_thread) {
   }
 }
 
-// A signal from outside is the I/O thread's to handle: in any other thread the handler would close
-// the units while that one goes on writing to them. False when that thread is gone and this one
-// must do it.
+// A signal aimed at this thread (a fault, or abort() and raise(), which send it to the thread that
+// calls them) is this thread's to handle.
+bool aimed_at_this_thread(const Signal& signal) {
+  return comes_from_instruction(signal) ||
+         (signal.info && signal.info->si_code == SI_TKILL && signal.info->si_pid == getpid());
+}
+
+// A signal sent to the process from outside is the I/O thread's to handle: in any other thread the
+// handler would close the units while that one goes on writing to them. False when that thread is
+// gone and this one must do it.
 bool pass_to_io_thread(const Signal& signal, pid_t self) {
   const pid_t io_thread = for__ending.io_thread;
-  if (comes_from_instruction(signal) || io_thread == no_thread || self == io_thread) return false;
+  if (aimed_at_this_thread(signal) || io_thread == no_thread || self == io_thread) return false;
   return syscall(SYS_tgkill, getpid(), io_thread, signal.number) == 0;
 }
 
@@ -167,9 +177,14 @@ void for__signal_handler(int number, siginfo_t* info, void* context) {
 void install_signal_handler() {
   alignas(16) static char signal_stack[signal_stack_size];
   use_signal_stack(signal_stack);
-  note_io_thread(gettid(), SIGTERM, for__signal_handler);
+  note_io_thread(gettid());
   stack_trace_faults_reach(for__signal_handler);
   struct sigaction action = {};
+  action.sa_sigaction = take_the_stop;
+  action.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  sigaction(stop_signal(), &action, nullptr);
+
   action.sa_sigaction = for__signal_handler;
   action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NODEFER;
   sigemptyset(&action.sa_mask);

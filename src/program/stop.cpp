@@ -19,7 +19,9 @@
 namespace tavrun {
 namespace {
 
-// A worker that stops while the program is stopping must still close the units.
+// A STOP that the shut-down of this thread's STOP reaches ends the process at once. It is only a
+// guard against re-entry on this thread, which a library worker that runs a queued STOP beside the
+// owner of the end needs as well: who ends the process is `for__ending`'s.
 constinit thread_local bool stop_under_way = false;
 
 void report_signaling_exceptions() {
@@ -90,8 +92,8 @@ int32_t for_stop_core(const char* text, int32_t length, for_io_stmt_flags flags,
                       int32_t is_error) {
   using namespace tavrun;
   const int status = is_error == 1 ? failure_status(code) : EXIT_SUCCESS;
+  begin_the_end(EndReport::bare);  // from here on, the text and the closing units are this thread's alone
   if (std::exchange(stop_under_way, true)) leave_process(claim_exit_status(status));
-  begin_the_end();  // from here on, the text and the closing units are this thread's alone
   if (valid_flags(flags) & FOR_IO_REPORT_IEEE) report_signaling_exceptions();
   if (const int32_t iostat = announce_stop({text, size_t(std::max(length, 0))}, flags, is_error)) {
     stop_under_way = false;  // the program goes on, and its next STOP must close the units

@@ -47,6 +47,7 @@ int find_library_code(dl_phdr_info* object, size_t, void*) {
 [[maybe_unused]] const int library_found = dl_iterate_phdr(find_library_code, nullptr);
 
 Fault injected;
+bool allocator_held = false;  // read by the allocator before the sanitizers are ready
 std::atomic<int64_t> calls_past_first = -1;  // negative until the fault strikes
 std::atomic<int64_t> blocks = 0;
 std::atomic<int> system_calls_under_way = 0;
@@ -69,6 +70,7 @@ Result disturbed(Calls kind, Result failure, size_t size, Call call) {
     case Effect::tear:
       if (past == 0) return call((size + 1) / 2);
       break;
+    case Effect::hold: __atomic_store_n(&allocator_held, true, __ATOMIC_RELEASE); return call(size);
     case Effect::fail: break;
   }
   if (kind == closes) call(size);  // the descriptor is gone all the same
@@ -83,6 +85,11 @@ int64_t system_call(bool by_library, Calls kind, size_t size, Call call) {
   const auto result = disturbed<int64_t>(kind, -1, size, call);
   --system_calls_under_way;
   return result;
+}
+
+// A signal that the library holds back cuts a pause short.
+UNCHECKED void wait_while_allocator_held() {
+  while (__atomic_load_n(&allocator_held, __ATOMIC_ACQUIRE)) pause();
 }
 
 // Set while a call of the program's own is inside the allocator, which is not reentrant: the
@@ -108,6 +115,7 @@ void* allocation(bool is_new, Call call) {
   refuse_reentry();
   void* block =
       disturbed<void*>(Calls(is_new ? allocations : allocations | resizes), nullptr, 0, call);
+  wait_while_allocator_held();
   blocks += is_new && block != nullptr;
   return block;
 }
@@ -157,6 +165,7 @@ UNCHECKED void* malloc(size_t size) noexcept {
   FORWARDS(malloc);
   if (!by_library) {
     const ProgramsOwn own;
+    wait_while_allocator_held();
     return next(size);
   }
   return allocation(true, [=](size_t) { return next(size); });
@@ -166,6 +175,7 @@ UNCHECKED void* realloc(void* block, size_t size) noexcept {
   FORWARDS(realloc);
   if (!by_library) {
     const ProgramsOwn own;
+    wait_while_allocator_held();
     return next(block, size);
   }
   return allocation(block == nullptr, [=](size_t) { return next(block, size); });
@@ -183,9 +193,11 @@ UNCHECKED void free(void* block) noexcept {
   }
   if (!is_library_code(__builtin_return_address(0))) {
     const ProgramsOwn own;
+    wait_while_allocator_held();
     return next(block);
   }
   refuse_reentry();
+  wait_while_allocator_held();
   if (block != nullptr) --blocks;
   next(block);
 }

@@ -27,6 +27,9 @@ enum class Effect {
   cut_short,  // moves one byte
   interrupt,  // EINTR, but never twice in a row
   terminate,  // SIGTERM arrives as the call returns
+  // The call never returns, and holds the allocator's lock: every later call to the allocator, the
+  // program's own too, waits for ever. Only for allocations.
+  hold,
 };
 
 struct Fault {

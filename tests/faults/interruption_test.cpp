@@ -1,9 +1,13 @@
-// Input that trickles in, and SIGTERM while units hold records.
+// Input that trickles in, SIGTERM while units hold records, and a STOP on another thread while
+// the I/O thread holds the allocator.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <random>
 #include <thread>
@@ -13,7 +17,9 @@
 #include "support/reports.h"
 #include "support/scratch_folder.h"
 #include "support/unit_io.h"
+#include "tavrun/diagnostics.h"
 #include "tavrun/program.h"
+#include "tavrun/stop.h"
 #include "tavrun/unformatted.h"
 
 namespace {
@@ -176,6 +182,50 @@ TEST(Termination, AtRandomMomentsAmidAllocatingThreadsEndsWithWholeRecords) {
       for (size_t at = 0; at < file.size(); at += record)
         ASSERT_EQ(file.substr(at, 7) + file[at + record - 1], "record \n") << name << " at " << at;
     }
+  }
+}
+
+// The I/O thread stays inside the allocator, which it holds, when another thread ends the process.
+// The end goes on without it once the wait for it is over, takes nothing from the allocator, and
+// skips what would wait on it for ever, as the program's exit handlers do: it flushes stdout and
+// leaves at once.
+TEST(EndOnAnotherThread, WhileTheIoThreadHoldsTheAllocatorSkipsTheExitHandlers) {
+  const struct {
+    const char* name;
+    void (*end)();
+    int status;
+    const char* report;
+  } ends[] = {
+      {"Stop", [] { for_stop("done", 4); }, 0, "done\n"},
+      // Its text comes from the message catalog, which the end has not opened yet.
+      {"SevereMessage", [] { for__rtc_uninit_use("x"); }, 193,
+       "vostra: severe (193): Run-Time Check Failure. The variable 'x' is being used without "
+       "being defined\n"},
+  };
+  for (const auto& end : ends) {
+    SCOPED_TRACE(end.name);
+    const auto start = std::chrono::steady_clock::now();
+    const ChildResult child = run_child(
+        [&] {
+          alarm(30);
+          for_rtl_init_(nullptr, nullptr);
+          std::printf("held by stdio");
+          static std::atomic<bool> started = false;  // a thread allocates as it starts
+          std::thread([&] {
+            started = true;
+            usleep(200'000);
+            end.end();
+          }).detach();
+          while (!started) usleep(1'000);
+          inject({"holding", allocations, Effect::hold}, 1);
+          open_unit(unit, {{FOR_KEY_STATUS, "REPLACE"}});
+        },
+        without_tracebacks());
+    EXPECT_EQ(child.status, end.status);
+    EXPECT_EQ(child.err, end.report);
+    EXPECT_EQ(child.out, "held by stdio");
+    // The wait for the I/O thread is 5 s; the exit handlers would have had 10 s more.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
   }
 }
 

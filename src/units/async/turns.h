@@ -69,7 +69,10 @@ inline constinit thread_local Thread this_thread = {};
 // Notified when a transfer begins or ends, a turn ends, or a thread parks.
 inline constinit Event aio_progress = {};
 
-// The thread that is ending the program after an error or a signal, if any.
+// The thread that takes the transfers down for good, after a signal or a severe error on one of the
+// library's workers, if any. Those workers take no part in claiming the end, since the owner of the
+// end waits for them, so this word alone keeps the owner and a failing worker from both taking the
+// transfers down; the exit status is claimed in `for__ending` as for any end.
 inline constinit Thread* aio_rte_thread = nullptr;
 
 // Holds the mutex. Signals wait meanwhile, because their handler needs it too.
