@@ -68,8 +68,8 @@ Status step_before_end_byte(lub& unit) {
 // Its blocks go to the file one by one: should the program end before the last, the closing takes
 // those back.
 Status start_blocked_output(lub& unit) {
-  unit.record_in_file_from = unit.file_pos + (unit.buf_cursor - unit.buf_base);
-  unit.record_in_file = true;
+  raise_mark(unit.record_in_file, unit.record_in_file_from,
+             unit.file_pos + (unit.buf_cursor - unit.buf_base));
   unit.blocked_write_pending = true;
   if (unit.k_byte_pending) *unit.buf_cursor++ = blocked_start_byte;
   return open_block(unit);

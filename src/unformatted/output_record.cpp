@@ -152,8 +152,7 @@ Status start_sending(lub& unit, OutputRecord& record) {
   if (may_have_moved && !move_descriptor(unit, 0, SEEK_CUR)) return msg::write_error;
   record.offset = unit.file_pos;
   // Should the program end before the record does, the closing takes the part in the file back.
-  unit.record_in_file_from = record.offset;
-  unit.record_in_file = true;
+  raise_mark(unit.record_in_file, unit.record_in_file_from, record.offset);
   return ok;
 }
 

@@ -49,8 +49,8 @@ Status get_later_segment(lub& unit) {
 // takes those back.
 void start_segmented_output(lub& unit) {
   unit.rec_limit = unit.buf_cursor + std::min(room_left(unit), most_segment_data);
-  unit.record_in_file_from = unit.file_pos + (unit.rec_start - unit.buf_base);
-  unit.record_in_file = true;
+  raise_mark(unit.record_in_file, unit.record_in_file_from,
+             unit.file_pos + (unit.rec_start - unit.buf_base));
 }
 
 Status put_segmented(lub& unit, std::span<const char> bytes, size_t grain) {

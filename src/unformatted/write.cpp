@@ -179,7 +179,7 @@ Status continue_sequential(lub& unit, ItemList items) {
   } else if (status != paused) {
     take_back_record(unit, record.offset);
   }
-  if (status != paused) unit.record_in_file = false;
+  if (status != paused) lower_mark(unit.record_in_file);
   return status;
 }
 

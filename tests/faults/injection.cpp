@@ -6,8 +6,10 @@
 #include <link.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -135,7 +137,102 @@ void terminate_if_in_library(int, siginfo_t*, void* context) {
   }
 }
 
+// ---- Stepping
+
+constexpr greg_t trap_flag = 0x100;
+constexpr char copy_file[] = "copy", copy_err[] = "copy.err";
+
+struct Stepping {
+  int fd;
+  const std::function<void(const Aftermath&)>* judge;
+  int64_t instructions;
+  std::string_view room;  // for what a copy leaves
+};
+Stepping* stepping = nullptr;
+
+void set_trap_flag(bool on) {
+  if (on) {
+    asm volatile("pushfq; orq %0, (%%rsp); popfq" ::"i"(trap_flag) : "cc", "memory");
+  } else {
+    asm volatile("pushfq; andq %0, (%%rsp); popfq" ::"i"(~trap_flag) : "cc", "memory");
+  }
+}
+
+// Copies the bytes of file `from` to the new file `name`, and answers its descriptor.
+int copy_of(int from, const char* name) {
+  const int to = ::open(name, O_RDWR | O_CREAT | O_TRUNC, 0644);
+  char block[4096];
+  for (off_t at = 0;;) {
+    const ssize_t count = ::pread(from, block, sizeof block, at);
+    if (count <= 0) return to;
+    ::write(to, block, size_t(count));
+    at += count;
+  }
+}
+
+// The bytes of file `name`, as far as `room` goes.
+std::string_view contents(const char* name, std::string_view room) {
+  const int fd = ::open(name, O_RDONLY);
+  char* const into = const_cast<char*>(room.data());
+  size_t got = 0;
+  for (ssize_t count = 1; count > 0 && got < room.size(); got += size_t(count)) {
+    count = std::max<ssize_t>(::read(fd, into + got, room.size() - got), 0);
+  }
+  ::close(fd);
+  return {into, got};
+}
+
+bool is_copy = false;
+
+// A signal that the library defers until it may come ends the copy later in the statement.
+void end_copy(greg_t* registers) {
+  registers[REG_EFL] &= ~trap_flag;
+  const int fd = stepping->fd;
+  stepping = nullptr;
+  is_copy = true;
+  const int own = copy_of(fd, copy_file);
+  ::lseek(own, ::lseek(fd, 0, SEEK_CUR), SEEK_SET);
+  ::dup2(own, fd);
+  ::close(own);
+  const int err = ::open(copy_err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::dup2(err, STDERR_FILENO);
+  ::close(err);
+  alarm(10);  // a hang ends in SIGALRM
+  std::raise(SIGTERM);
+}
+
+// The kernel clears the trap flag for each handler, and sets it again from `context` behind it.
+void step(int, siginfo_t*, void* context) {
+  greg_t* const registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+  if (stepping == nullptr || !is_library_code(reinterpret_cast<void*>(registers[REG_RIP]))) return;
+  const pid_t copy = fork();
+  if (copy == 0) return end_copy(registers);
+  int how = 0;
+  waitpid(copy, &how, 0);
+  const std::string_view err = contents(copy_err, stepping->room);
+  const std::string_view file = contents(copy_file, stepping->room.substr(err.size()));
+  (*stepping->judge)({++stepping->instructions, WIFEXITED(how) ? WEXITSTATUS(how) : -1, err, file});
+}
+
 }  // namespace
+
+int64_t terminate_at_each_instruction(int fd, const std::function<void()>& statement,
+                                      const std::function<void(const Aftermath&)>& judge) {
+  static char room[1 << 20];
+  Stepping state = {fd, &judge, 0, {room, sizeof room}};
+  struct sigaction action = {}, before = {};
+  action.sa_sigaction = step;
+  action.sa_flags = SA_SIGINFO;
+  sigaction(SIGTRAP, &action, &before);
+  stepping = &state;
+  set_trap_flag(true);
+  statement();
+  set_trap_flag(false);
+  if (is_copy) _exit(EXIT_SUCCESS);  // the statement has come to its end all the same
+  stepping = nullptr;
+  sigaction(SIGTRAP, &before, nullptr);
+  return state.instructions;
+}
 
 void terminate_after(int microseconds) {
   struct sigaction action = {};

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 namespace faults {
 
@@ -51,6 +53,23 @@ bool withdraw();
 // Has SIGTERM arrive at some moment after this time at which the library is at work. The test's
 // own code is spared, because no exit handler could follow it into the allocator.
 void terminate_after(int microseconds);
+
+// What a copy of the process that SIGTERM ended left behind.
+struct Aftermath {
+  int64_t instruction;  // at which it was sent, counting the library's from 1
+  int status;           // the exit status; -1 when a signal ended the copy
+  std::string_view err;
+  std::string_view file;
+};
+
+// Runs `statement` one instruction at a time. At each instruction of the library's a copy of the
+// process is sent SIGTERM, and `judge` is told what the copy left. The copy has a file of its own,
+// with the same bytes and offset, in place of the one that descriptor `fd` is open on, so that the
+// statement goes on undisturbed. This reaches the moments between two stores that no system call
+// separates. Answers how many copies there were. `judge` runs in a signal handler, between two
+// instructions of the library's.
+int64_t terminate_at_each_instruction(int fd, const std::function<void()>& statement,
+                                      const std::function<void(const Aftermath&)>& judge);
 
 // How many heap blocks the library has at the moment.
 int64_t blocks_in_use();

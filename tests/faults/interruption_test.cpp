@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -90,6 +91,72 @@ TEST(Termination, AtAnyMomentLeavesEachRecordThatWasReportedOnce) {
     }
   }
 }
+
+// A copy of the process at each instruction takes too long under the sanitizers, and the order of
+// stores that this looks for is the optimizer's.
+#ifndef TAVRUN_SANITIZED
+// The descriptor that this process holds open on file `name`, or -1.
+int descriptor_of(const string& name) {
+  const std::filesystem::path wanted = std::filesystem::absolute(name);
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code gone;
+    if (std::filesystem::read_symlink(entry.path(), gone) == wanted)
+      return std::stoi(entry.path().filename());
+  }
+  return -1;
+}
+
+const FileKind& kind_named(std::string_view name) {
+  for (const FileKind& kind : file_kinds())
+    if (kind.name == name) return kind;
+  throw std::invalid_argument(string(name));
+}
+
+// A unit marks what it has on its way to the file, for the end to take back, with a flag and an
+// offset that no system call separates: only a signal at each instruction finds the moment between
+// them. The records before the WRITE must stay whole, and its own must be all there or not at all.
+TEST(Termination, AtEachInstructionOfAWriteLeavesTheRecordsBeforeItWhole) {
+  struct Case {
+    const char* kind;
+    bool buffered;
+  };
+  constexpr Case cases[] = {
+      {"Lines", false},     {"Lines", true},    {"Fixed", false},        {"Fixed", true},
+      {"Segmented", false}, {"Blocked", false}, {"HugeVariable", false},
+  };
+  for (const auto& [name, buffered] : cases) {
+    const FileKind& kind = kind_named(name);
+    SCOPED_TRACE(testing::Message() << kind << (buffered ? ", buffered" : ""));
+    const Records records = records_of(kind, 4);
+    const string before = undisturbed(kind, records_of(kind, 3)),
+                 after = undisturbed(kind, records);
+    // A file may end in a mark that the next record replaces, and that a statement under way keeps
+    // from being written.
+    const size_t mark = before.size() - (std::ranges::mismatch(before, after).in1 - before.begin());
+    const string outcomes[] = {before, before.substr(0, before.size() - mark), after,
+                               after.substr(0, after.size() - mark)};
+    auto program = [&] {
+      start_program();
+      kind.open(unit, "f", buffered, {{FOR_KEY_STATUS, "REPLACE"}});
+      for (size_t n = 0; n + 1 < records.size(); ++n) kind.write(unit, records[n]);
+      auto judge = [&](const Aftermath& end) {
+        const bool whole = std::ranges::find(outcomes, end.file) != std::end(outcomes);
+        if (end.status == 1 && end.err == killed && whole) return;
+        char line[160];
+        const int length = snprintf(line, sizeof line, "at instruction %ld: status %d, %zu bytes\n",
+                                    long(end.instruction), end.status, end.file.size());
+        [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, line, size_t(length));
+      };
+      const int64_t moments = terminate_at_each_instruction(
+          descriptor_of("f"), [&] { kind.write(unit, records.back()); }, judge);
+      _exit(moments > 0 ? 0 : 2);
+    };
+    const ChildResult run = run_child(program, without_tracebacks());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+  }
+}
+#endif
 
 // A record longer than the buffer goes to the file while its statement runs.
 TEST(Termination, InAnUnformattedRecordCutsItsPartOffTheFile) {

@@ -86,12 +86,11 @@ Status write_through(lub& unit, const char* end) {
   const int64_t start = unit.file_pos;
   const size_t held = unit.rec_start - unit.buf_base;
 
-  unit.writing_held_from = start;
-  unit.writing_held = true;
+  raise_mark(unit.writing_held, unit.writing_held_from, start);
   const bool complete = write_bytes(unit, unit.buf_base, end - unit.buf_base);
   const size_t written = unit.file_pos - start;
   drop_written(unit, std::min(written, held));
-  unit.writing_held = false;
+  lower_mark(unit.writing_held);
 
   if (complete) return ok;
   if (written > held) take_back_output(unit, start + int64_t(held));

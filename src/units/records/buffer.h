@@ -1,12 +1,29 @@
 // A unit's buffer: its size, its change between input and output use, and its place in the file.
 #pragma once
 
+#include <atomic>
+
 #include "units/lub.h"
 
 namespace tavrun {
 
 // Bytes behind buf_size that belong to the buffer too, so that a full record's framing always fits.
 inline constexpr size_t buffer_slack = 16;
+
+// The closing after a signal reads a unit's marks (writing_held, record_in_file) in the middle of
+// the statement that it interrupts, and cuts the file at the offset of a raised one. Nothing else
+// keeps the compiler from storing the flag before its offset, which would have the closing cut at
+// the offset of an earlier mark and lose records that were reported written; nor from lowering the
+// flag before the steps that it covers are done.
+inline void raise_mark(bool& flag, int64_t& from, int64_t offset) {
+  from = offset;
+  std::atomic_signal_fence(std::memory_order_release);
+  flag = true;
+}
+inline void lower_mark(bool& flag) {
+  std::atomic_signal_fence(std::memory_order_release);
+  flag = false;
+}
 
 // Gives the buffer `size` bytes. Its contents and all positions in it stay.
 [[nodiscard]] Status resize_buffer(lub& unit, size_t size);
