@@ -105,7 +105,8 @@ void raise_abort_for_debugger() {
 
 void issue(Status number, MessageArguments arguments) {
   const for_severity severity = severity_of(number);
-  if (severity == for_severity::severe) begin_the_end(EndReport::traced);  // so that only one thread reports it
+  // So that only one thread reports it.
+  if (severity == for_severity::severe) begin_the_end(EndReport::traced);
   const bool written = write_diagnostic(number, arguments);
   if (severity == for_severity::severe) end_after_severe(number);
   if (severity == for_severity::error && written && debugger_is_present()) std::raise(SIGINT);

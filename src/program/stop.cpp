@@ -92,7 +92,8 @@ int32_t for_stop_core(const char* text, int32_t length, for_io_stmt_flags flags,
                       int32_t is_error) {
   using namespace tavrun;
   const int status = is_error == 1 ? failure_status(code) : EXIT_SUCCESS;
-  begin_the_end(EndReport::bare);  // from here on, the text and the closing units are this thread's alone
+  // From here on, the text and the closing units are this thread's alone.
+  begin_the_end(EndReport::bare);
   if (std::exchange(stop_under_way, true)) leave_process(claim_exit_status(status));
   if (valid_flags(flags) & FOR_IO_REPORT_IEEE) report_signaling_exceptions();
   if (const int32_t iostat = announce_stop({text, size_t(std::max(length, 0))}, flags, is_error)) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "numbered_files.h"
 #include "openmp_team.h"
 #include "support/child.h"
 #include "support/formatted.h"
@@ -159,30 +160,6 @@ const Start starts[] = {
        fail_in_pthread(run, failure);
      }},
 };
-
-// The numbers 1, 2, ... as the lines of a text; -1 unless each line is whole.
-int32_t count_lines(const std::string& text) {
-  int32_t count = 0;
-  for (size_t at = 0; at < text.size(); ++count) {
-    const size_t end = text.find('\n', at);
-    if (end == std::string::npos || text.substr(at, end - at) != std::to_string(count + 1))
-      return -1;
-    at = end + 1;
-  }
-  return count;
-}
-
-// The numbers 1, 2, ... as VARIABLE records of four bytes; -1 unless each record is whole.
-int32_t count_records(const std::string& bytes) {
-  int32_t count = 0;
-  for (size_t at = 0; at < bytes.size(); at += 12, ++count) {
-    int32_t words[3];
-    if (bytes.size() - at < sizeof words) return -1;
-    std::memcpy(words, bytes.data() + at, sizeof words);
-    if (words[0] != 4 || words[1] != count + 1 || words[2] != 4) return -1;
-  }
-  return count;
-}
 
 class FailureInAnotherThread : public testing::TestWithParam<std::tuple<Start, Failure>> {};
 
