@@ -136,11 +136,12 @@ void flush_if_free(FILE* stream) {
   funlockfile(stream);
 }
 
+// The standard streams go out first, so that they are out even where the rest of `exit` waits
+// until the timer ends it: the stopped thread may have stood inside the program's own call of the
+// allocator, which no mark tells.
 void leave_after_the_stop(int status) {
-  if (io_thread_stuck_in_allocator) {
-    for (FILE* stream : {stdout, stderr}) flush_if_free(stream);
-    _exit(status);
-  }
+  for (FILE* stream : {stdout, stderr}) flush_if_free(stream);
+  if (io_thread_stuck_in_allocator) _exit(status);
   limit_the_end(time_to_leave);
   std::exit(status);
 }

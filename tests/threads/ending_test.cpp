@@ -63,14 +63,7 @@ Progress& shared_progress() {
 // A line of text on one buffered unit, a VARIABLE record on another, for ever. A statement that
 // fails ends the program, as it does without IOSTAT=.
 [[noreturn]] void write_for_ever() {
-  fortran::open_unit(10, {{FOR_KEY_FILE, "lines.txt"},
-                          {FOR_KEY_STATUS, "REPLACE"},
-                          {FOR_KEY_BUFFERED, "YES"},
-                          {FOR_KEY_BLOCKSIZE, 1 << 20}});
-  fortran::open_unit(11, {{FOR_KEY_FILE, "records.dat"},
-                          {FOR_KEY_STATUS, "REPLACE"},
-                          {FOR_KEY_FORM, "UNFORMATTED"},
-                          {FOR_KEY_BUFFERED, "YES"}});
+  open_numbered_files();
   Progress& progress = shared_progress();
   for (int32_t n = 1;; ++n) {
     fortran::write_line(10, std::to_string(n), 0);

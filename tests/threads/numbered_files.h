@@ -6,6 +6,20 @@
 #include <cstring>
 #include <string>
 
+#include "support/unit_io.h"
+
+// Unit 10 for the lines, buffered in a block of 1 MiB, and unit 11 for the records, buffered.
+inline void open_numbered_files() {
+  fortran::open_unit(10, {{FOR_KEY_FILE, "lines.txt"},
+                          {FOR_KEY_STATUS, "REPLACE"},
+                          {FOR_KEY_BUFFERED, "YES"},
+                          {FOR_KEY_BLOCKSIZE, 1 << 20}});
+  fortran::open_unit(11, {{FOR_KEY_FILE, "records.dat"},
+                          {FOR_KEY_STATUS, "REPLACE"},
+                          {FOR_KEY_FORM, "UNFORMATTED"},
+                          {FOR_KEY_BUFFERED, "YES"}});
+}
+
 // The number of lines; -1 unless each line is whole.
 inline int32_t count_lines(const std::string& text) {
   int32_t count = 0;

@@ -58,17 +58,6 @@ Progress& shared_progress() {
   return *progress;
 }
 
-void open_units() {
-  fortran::open_unit(10, {{FOR_KEY_FILE, "lines.txt"},
-                          {FOR_KEY_STATUS, "REPLACE"},
-                          {FOR_KEY_BUFFERED, "YES"},
-                          {FOR_KEY_BLOCKSIZE, 1 << 20}});
-  fortran::open_unit(11, {{FOR_KEY_FILE, "records.dat"},
-                          {FOR_KEY_STATUS, "REPLACE"},
-                          {FOR_KEY_FORM, "UNFORMATTED"},
-                          {FOR_KEY_BUFFERED, "YES"}});
-}
-
 // Line n on a buffered text unit, then record n on a buffered unformatted one.
 void write_pair(int32_t n) {
   Progress& progress = shared_progress();
@@ -80,7 +69,7 @@ void write_pair(int32_t n) {
 
 // The I/O thread's loop: `step` writes pair n, in whatever setting it wants to be caught in.
 [[noreturn]] void write_for_ever(void (*step)(int32_t n)) {
-  open_units();
+  open_numbered_files();
   for (int32_t n = 1;; ++n) step(n);
 }
 
