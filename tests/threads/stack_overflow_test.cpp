@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -170,8 +171,10 @@ TEST(ThreadStart, AThreadThatCannotStartLeavesNothingBehind) {
   ASSERT_TRUE(fails_to_start());
   const size_t before = mapped_bytes();
   for (int attempt = 0; attempt < runs; ++attempt) ASSERT_TRUE(fails_to_start());
-  // A sanitizer keeps a small record of each attempt; a signal stack is many pages.
-  EXPECT_LT(mapped_bytes() - before, runs * size_t(4096));
+  // A sanitizer keeps a small record of each attempt; a signal stack is many pages. The mappings
+  // may as well shrink meanwhile, as the allocator gives memory back.
+  const auto growth = int64_t(mapped_bytes()) - int64_t(before);
+  EXPECT_LT(growth, runs * int64_t(4096));
   pthread_attr_destroy(&too_large);
 }
 
