@@ -48,10 +48,38 @@ constinit thread_local int end_timer = no_timer;
 // holds the allocator's lock then, or waits for one that is never given back.
 constinit thread_local bool io_thread_stuck_in_allocator = false;
 
-bool stop_signal_is_ours() {
+// The stop may come while the I/O thread's stack has overflowed.
+void put_in_stop_handler(struct sigaction* before) {
+  struct sigaction ours = {};
+  ours.sa_sigaction = take_the_stop;
+  ours.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
+  sigemptyset(&ours.sa_mask);
+  sigaction(stop_signal(), &ours, before);
+}
+
+// What the program had put in place of the library's handler of the stop signal, for as long as
+// the end has taken it back.
+struct sigaction displaced_stop = {};
+bool stop_displaced = false;
+
+// The stop signal is the end's while it lasts, whatever the program has done with it: the stop and
+// the end's time limit come by it. A handler that the program has put in is given back with the
+// end; the signal is unblocked on this thread, which its timer aims at.
+void claim_stop_signal() {
   struct sigaction current = {};
-  if (sigaction(stop_signal(), nullptr, &current) != 0) return false;
-  return (current.sa_flags & SA_SIGINFO) && current.sa_sigaction == take_the_stop;
+  sigaction(stop_signal(), nullptr, &current);
+  if (!(current.sa_flags & SA_SIGINFO) || current.sa_sigaction != take_the_stop) {
+    put_in_stop_handler(&displaced_stop);
+    stop_displaced = true;
+  }
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, stop_signal());
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+}
+
+void give_back_stop_signal() {
+  if (std::exchange(stop_displaced, false)) sigaction(stop_signal(), &displaced_stop, nullptr);
 }
 
 // True when the I/O thread has stopped for this owner. False when it is gone, when it blocks the
@@ -86,12 +114,13 @@ void limit_the_end(seconds limit) {
 
 void stop_end_timer() { delete_thread_timer(std::exchange(end_timer, no_timer)); }
 
-// A thread that is gone, or a handler that the program has put in the library's place, leaves
-// nothing to wait for. Whether the I/O thread stops or not, it may stand inside the allocator or
-// stdio, so this thread keeps off the heap and puts a limit on the rest of the end.
+// A thread that is gone leaves nothing to wait for. Whether the I/O thread stops or not, it may
+// stand inside the allocator or stdio, so this thread keeps off the heap and puts a limit on the
+// rest of the end.
 void stop_io_thread(uint32_t self) {
   const pid_t io_thread = for__ending.io_thread;
-  if (io_thread == 0 || io_thread == pid_t(self) || !stop_signal_is_ours()) return;
+  if (io_thread == 0 || io_thread == pid_t(self)) return;
+  claim_stop_signal();
   if (syscall(SYS_tgkill, getpid(), io_thread, stop_signal()) != 0) return;
   for__stopped_io_thread = true;
   io_thread_stuck_in_allocator = false;
@@ -115,6 +144,7 @@ void drop_pending_stops() {
 void note_io_thread(pid_t thread) {
   for__on_io_thread = thread == gettid();
   for__ending.io_thread = thread;
+  put_in_stop_handler(nullptr);
 }
 
 void begin_the_end(EndReport report) {
@@ -151,6 +181,7 @@ void give_back_the_end() {
   const uint32_t self = gettid();
   if (for__ending.owner.load(std::memory_order_relaxed) != self) return;
   stop_end_timer();
+  give_back_stop_signal();
   for__stopped_io_thread = false;
   for__ending.owner.store(0, std::memory_order_release);
   wake_sleepers(for__ending.owner);

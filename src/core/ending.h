@@ -60,8 +60,8 @@ class AllocatorCall {
 // waits for them by the rules of asynchronous I/O, so they take no part in claiming it.
 inline constinit thread_local bool for__serves_io_thread = false;
 
-// Names the thread that does the program's I/O. The handler of stop_signal() must be
-// take_the_stop().
+// Names the thread that does the program's I/O, and puts in take_the_stop() as the handler of
+// stop_signal().
 void note_io_thread(pid_t thread);
 
 // Set on the thread that has sent the I/O thread the stop. The I/O thread may have stopped holding

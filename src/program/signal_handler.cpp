@@ -180,11 +180,6 @@ void install_signal_handler() {
   note_io_thread(gettid());
   stack_trace_faults_reach(for__signal_handler);
   struct sigaction action = {};
-  action.sa_sigaction = take_the_stop;
-  action.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
-  sigemptyset(&action.sa_mask);
-  sigaction(stop_signal(), &action, nullptr);
-
   action.sa_sigaction = for__signal_handler;
   action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NODEFER;
   sigemptyset(&action.sa_mask);

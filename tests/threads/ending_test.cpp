@@ -235,36 +235,41 @@ void stop_in_the_slow_write() {
   for_stop("done", 4);
 }
 
-// A handler of SIGTERM that the program puts in after start-up neither takes the stop nor turns it
-// off. The I/O thread stands inside a slow write of a buffer when another thread STOPs: the end
-// waits for that write to return, and closes the units only then.
-TEST(SlowWrite, IsWaitedForBesideAHandlerOfSigterm) {
-  for (const bool openmp : {false, true}) {
-    SCOPED_TRACE(openmp ? "OpenMP" : "Pthread");
-    for (const char* name : {"lines.txt", "records.dat"}) unlink(name);
-    Progress& progress = shared_progress();
-    progress.lines = progress.records = 0;
-    progress.slow_write_began = progress.slow_write_returned = false;
-    const ChildResult child = run_child([&] {
-      alarm(30);
-      for_rtl_init_(nullptr, nullptr);
-      std::signal(SIGTERM, [](int) { write(STDERR_FILENO, "SIGTERM\n", 8); });
-      slow_write_time = std::chrono::seconds(2);
-      slow_writer = gettid();
-      if (openmp) {
-        in_openmp_team(
-            2, [&](int member) { member == 0 ? write_for_ever() : stop_in_the_slow_write(); });
-      }
-      pthread_create(
-          &thread_of_no_interest, nullptr,
-          [](void*) -> void* { return stop_in_the_slow_write(), nullptr; }, nullptr);
-      write_for_ever();
-    });
-    EXPECT_EQ(child.status, 0);
-    EXPECT_EQ(child.err, "done\n");
-    EXPECT_TRUE(progress.slow_write_returned);
-    EXPECT_GE(count_lines(file_bytes("lines.txt")), progress.lines) << "lines lost or cut";
-    EXPECT_GE(count_records(file_bytes("records.dat")), progress.records) << "records lost or cut";
+// A handler that the program puts in after start-up, of SIGTERM or of the library's own stop
+// signal, neither takes the stop nor turns it off. The I/O thread stands inside a slow write of a
+// buffer when another thread STOPs: the end waits for that write to return, and closes the units
+// only then.
+TEST(SlowWrite, IsWaitedForBesideAProgramsHandler) {
+  for (const int signal : {SIGTERM, SIGRTMAX}) {
+    for (const bool openmp : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << "signal " << signal << (openmp ? ", OpenMP" : ", pthread"));
+      for (const char* name : {"lines.txt", "records.dat"}) unlink(name);
+      Progress& progress = shared_progress();
+      progress.lines = progress.records = 0;
+      progress.slow_write_began = progress.slow_write_returned = false;
+      const ChildResult child = run_child([&] {
+        alarm(30);
+        for_rtl_init_(nullptr, nullptr);
+        std::signal(signal, [](int) { write(STDERR_FILENO, "program's handler\n", 18); });
+        slow_write_time = std::chrono::seconds(2);
+        slow_writer = gettid();
+        if (openmp) {
+          in_openmp_team(
+              2, [&](int member) { member == 0 ? write_for_ever() : stop_in_the_slow_write(); });
+        }
+        pthread_create(
+            &thread_of_no_interest, nullptr,
+            [](void*) -> void* { return stop_in_the_slow_write(), nullptr; }, nullptr);
+        write_for_ever();
+      });
+      EXPECT_EQ(child.status, 0);
+      EXPECT_EQ(child.err, "done\n");
+      EXPECT_TRUE(progress.slow_write_returned);
+      EXPECT_GE(count_lines(file_bytes("lines.txt")), progress.lines) << "lines lost or cut";
+      EXPECT_GE(count_records(file_bytes("records.dat")), progress.records)
+          << "records lost or cut";
+    }
   }
 }
 
