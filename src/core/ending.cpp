@@ -48,6 +48,11 @@ constinit thread_local int end_timer = no_timer;
 // holds the allocator's lock then, or waits for one that is never given back.
 constinit thread_local bool io_thread_stuck_in_allocator = false;
 
+// Set on the owner whose stop the I/O thread blocks, until when the end waits for a statement of
+// that thread's to be over: it goes on beside the end until its next statement, which waits the
+// end out.
+constinit thread_local std::chrono::nanoseconds io_thread_blocks_stop_until{0};
+
 // The stop may come while the I/O thread's stack has overflowed.
 void put_in_stop_handler(struct sigaction* before) {
   struct sigaction ours = {};
@@ -93,8 +98,9 @@ bool wait_until_io_thread_stops(uint32_t self) {
     switch (how_thread_takes(for__ending.io_thread, stop_signal())) {
       case SignalReception::gone: return false;
       case SignalReception::blocked:
-        if (waited >= patience_while_blocked) return false;
-        break;
+        if (waited < patience_while_blocked) break;
+        io_thread_blocks_stop_until = monotonic_now() + patience;
+        return false;
       case SignalReception::takes:
         const bool stuck = for__io_thread_allocates.now.load(std::memory_order_relaxed);
         if (waited < (stuck ? patience_inside_allocator : patience)) break;
@@ -124,6 +130,7 @@ void stop_io_thread(uint32_t self) {
   if (syscall(SYS_tgkill, getpid(), io_thread, stop_signal()) != 0) return;
   for__stopped_io_thread = true;
   io_thread_stuck_in_allocator = false;
+  io_thread_blocks_stop_until = {};
   wait_until_io_thread_stops(self);
   limit_the_end(time_to_end);
 }
@@ -158,6 +165,18 @@ void begin_the_end(EndReport report) {
     wait_out_the_end();
   }
   stop_io_thread(self);
+}
+
+void wait_while_io_thread_holds(bool& busy) {
+  constexpr timespec look_soon = {0, 10'000'000};
+  const std::atomic_ref<bool> held(busy);
+  bool waited = false;
+  while (held.load(std::memory_order_acquire) && monotonic_now() < io_thread_blocks_stop_until &&
+         how_thread_takes(for__ending.io_thread, stop_signal()) != SignalReception::gone) {
+    nanosleep(&look_soon, nullptr);
+    waited = true;
+  }
+  if (waited) limit_the_end(time_to_end);  // the rest of the end has its time after the statement
 }
 
 void flush_if_free(FILE* stream) {

@@ -74,6 +74,12 @@ inline constinit thread_local bool for__stopped_io_thread = false;
 // C library that open catalogs or translate texts take them too.
 inline bool keeps_off_locks() { return handling_signal || for__stopped_io_thread; }
 
+// For the owner of the end whose stop the I/O thread blocks, so that it goes on beside the end:
+// waits while `busy`, a unit's flag that it is in mid-statement, is set, until the statement is
+// over or as long as the I/O thread may take to stop. Without a blocked stop, returns at once.
+// Async-signal-safe.
+void wait_while_io_thread_holds(bool& busy);
+
 // Flushes `stream` unless another thread holds it.
 void flush_if_free(FILE* stream);
 

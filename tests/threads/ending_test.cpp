@@ -235,6 +235,40 @@ void stop_in_the_slow_write() {
   for_stop("done", 4);
 }
 
+// An I/O thread that blocks every signal cannot be stopped, and goes on beside the end; but it
+// stands inside a slow write of a buffer when another thread faults, and the end closes the units
+// only once that statement is over. Its next statement waits the end out.
+TEST(SlowWrite, IsWaitedForWhenTheIoThreadBlocksTheStop) {
+  Progress& progress = shared_progress();
+  progress.lines = progress.records = 0;
+  progress.slow_write_began = progress.slow_write_returned = false;
+  const ChildResult child = run_child(
+      [] {
+        alarm(30);
+        for_rtl_init_(nullptr, nullptr);
+        slow_write_time = std::chrono::seconds(3);
+        slow_writer = gettid();
+        pthread_create(
+            &thread_of_no_interest, nullptr,
+            [](void*) -> void* {
+              while (!shared_progress().slow_write_began) usleep(1'000);
+              usleep(100'000);
+              return stores_through_null(), nullptr;
+            },
+            nullptr);
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        write_for_ever();
+      },
+      {.env = {{"FOR_DISABLE_STACK_TRACE", "true"}}});
+  EXPECT_EQ(child.status, 174);
+  EXPECT_EQ(child.err, "vostra: severe (174): SIGSEGV, segmentation fault occurred\n");
+  EXPECT_TRUE(progress.slow_write_returned);
+  EXPECT_GE(count_lines(file_bytes("lines.txt")), progress.lines) << "lines lost or cut";
+  EXPECT_GE(count_records(file_bytes("records.dat")), progress.records) << "records lost or cut";
+}
+
 // A handler that the program puts in after start-up, of SIGTERM or of the library's own stop
 // signal, neither takes the stop nor turns it off. The I/O thread stands inside a slow write of a
 // buffer when another thread STOPs: the end waits for that write to return, and closes the units

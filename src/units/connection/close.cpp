@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/ending.h"
 #include "core/signal_deferral.h"
 #include "units/async/async_units.h"
 #include "units/connection/dispositions.h"
@@ -139,6 +140,7 @@ void close_all_units() {
     if (is_abandoned(*unit)) continue;
     // Closing a pipe can block for ever, and the program must stay stoppable meanwhile.
     const DeferSignals until_closed(unit->seekable);
+    wait_while_io_thread_holds(unit->busy);  // one that goes on beside the end
     const bool in_mid_statement = std::exchange(unit->busy, true);
     const bool closes = !in_mid_statement && unit->connected;
     Status status = in_mid_statement ? rescue_held_records(*unit) : ok;
