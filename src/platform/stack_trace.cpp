@@ -97,7 +97,6 @@ bool handles_faults(FaultHandler handler) {
 // among them, and passes the faults of other threads on to the handler that it stands in for. A
 // second thread that traces back meanwhile leaves it to the first.
 struct sigaction displaced = {};
-void pass_fault_on(int number, siginfo_t* info, void* context);
 
 void pass_fault_on(int number, siginfo_t* info, void* context) {
   escape_from_work(number, info, context);
