@@ -127,11 +127,11 @@ void fail_in_pthread(int run, const Failure& failure) {
   static int given_run;
   static const Failure* given_failure;
   given_run = run, given_failure = &failure;
+  std::printf("%s", buffered_by_stdio);  // before the failing thread can end the process
   pthread_t thread;
   pthread_create(
       &thread, nullptr, [](void*) -> void* { fail_after(given_run, *given_failure), std::abort(); },
       nullptr);
-  std::printf("%s", buffered_by_stdio);
   write_for_ever();
 }
 
